@@ -1,0 +1,54 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "packet/packet_records.h"
+#include "platform/text_file.h"
+#include "text/short_text.h"
+
+/// The kludge lines that open every message of one input file, built once.
+/// Longer than a ShortText can be: an area tag alone may take 255 bytes.
+struct OpeningLines {
+  char bytes[640];
+  uint32_t length = 0;
+  uint32_t msgIdInsertPos = 0;  ///< 1-based position where each message's serial goes
+};
+
+/// A packet that one input file's run wrote into, to be undone if the run fails.
+struct TouchedPacket {
+  ShortText path;
+  bool created = false;
+  uint32_t formerLength = 0;  ///< of a packet that existed before the run
+};
+
+/// Everything one processFile call owns, from opening the text to its return.
+struct FileRun {
+  TextFile input;
+  FileHandle packet;
+  bool packetOpen = false;
+  ShortText runPacketName;
+
+  PacketHeader header = {};
+  PackedMessageHeader messageHeader = {};
+  ShortText headStrings;
+  OpeningLines openingLines;
+  ShortText seenByText;  ///< net/node of the sender (echomail)
+
+  uint32_t messageLimit = 0;
+  /// The MessageBuffer: the 14-byte message header, the message text, and room
+  /// for the terminator behind it, so a message goes out in one block.
+  char* buffer = nullptr;
+  uint32_t bufferSize = 0;
+  uint32_t bufferFill = 0;     ///< bytes of message text
+  uint32_t messageLength = 0;  ///< bytes of the current message, its header included
+  uint32_t partNumber = 0;
+
+  uint32_t packetEnd = 0;  ///< where the packet's terminator starts
+  bool morePackets = false;
+  int32_t lastResult = 0;
+  std::vector<TouchedPacket> touched;
+};
+
+/// Bytes the MessageBuffer holds beyond messageLimit: one more line, the longest
+/// message head and closing lines, the message header and the terminator.
+inline constexpr uint32_t kMessageBufferSlack = 2048;

@@ -1,0 +1,142 @@
+#include "packet/message.h"
+
+#include <cstring>
+
+#include "platform/idle.h"
+#include "platform/target.h"
+#include "run/run_settings.h"
+#include "text/address.h"
+#include "text/case_map.h"
+#include "text/numbers.h"
+#include "time/serial.h"
+#include "time/timestamp.h"
+
+namespace {
+
+constexpr char SOH = 0x01;
+constexpr char CR = 0x0D;
+
+// Field sizes of the packed message, without their NUL: a tosser refuses the
+// whole packet when a name or the subject is longer.
+constexpr int kMaxNameLength = 35;
+constexpr int kMaxSubjectLength = 71;
+
+ShortText cut(const ShortText& text, int length) {
+  return text.length <= length ? text : makeText(text.chars, length);
+}
+
+void addOpening(OpeningLines& lines, const char* bytes, uint32_t count) {
+  std::memcpy(lines.bytes + lines.length, bytes, count);
+  lines.length += count;
+}
+void addOpening(OpeningLines& lines, const ShortText& text) { addOpening(lines, text.chars, text.length); }
+void addOpening(OpeningLines& lines, const char* text) { addOpening(lines, text, std::strlen(text)); }
+
+void append(FileRun& run, const ShortText& text) { appendToMessage(run, text.chars, text.length); }
+void append(FileRun& run, const char* text) { appendToMessage(run, text, std::strlen(text)); }
+void append(FileRun& run, char c) { appendToMessage(run, &c, 1); }
+
+ShortText withoutPoint(const FidoAddress& a) {
+  FidoAddress node = a;
+  node.point = 0;
+  return formatAddress(node);
+}
+
+void appendClosingLines(FileRun& run) {
+  const RunSettings& s = settings;
+  if (!textAtEnd(run.input)) {
+    append(run, '\x10');
+    append(run, " Continued on next page ");
+    append(run, '\x11');
+    append(run, CR);
+  }
+  append(run, "\r---\r");
+  if (!s.isNetmail) {
+    append(run, " * Origin: ");
+    append(run, s.origin);
+    append(run, " (");
+    append(run, s.fromMsgIdAddress);
+    append(run, ")\rSEEN-BY: ");
+    append(run, run.seenByText);
+  } else {
+    append(run, SOH);
+    append(run, "Via Q-Lume 0.06/Beta/");
+    append(run, kTargetTexts.platformTag);
+    append(run, " ");
+    append(run, s.fromAddress);
+    append(run, ", ");
+    append(run, messageDateText());
+  }
+  appendToMessage(run, "\r", 2);  // CR and the NUL that ends the text
+}
+
+}  // namespace
+
+void appendToMessage(FileRun& run, const char* bytes, uint32_t count) {
+  std::memcpy(run.buffer + kMessageHeaderSize + run.bufferFill, bytes, count);
+  run.bufferFill += count;
+  run.messageLength += count;
+}
+
+bool prepareHeaders(FileRun& run) {
+  const RunSettings& s = settings;
+  if (!enoughMemory(kPacketHeaderSize)) return false;
+  fillHeaderDate(run.header);
+  run.headStrings = charText('\0') + cut(s.toName, kMaxNameLength) + '\0' + cut(s.fromName, kMaxNameLength) + '\0' +
+                    cut(s.subject, kMaxSubjectLength) + '\0';
+
+  FidoAddress to, from, destination;
+  parseAddress(s.toAddress, &to);
+  parseAddress(s.fromAddress, &from);
+  parseAddress(s.packetDestination, &destination);
+
+  OpeningLines& lines = run.openingLines;
+  lines.length = 0;
+  if (s.isNetmail) {
+    addOpening(lines, "\x01INTL ");
+    addOpening(lines, withoutPoint(to) + " " + withoutPoint(from));
+    if (from.point != 0) addOpening(lines, makeText("\r\x01" "FMPT ") + padNumber(from.point, 1));
+    if (to.point != 0) addOpening(lines, makeText("\r\x01TOPT ") + padNumber(to.point, 1));
+  } else {
+    addOpening(lines, "AREA:");
+    addOpening(lines, upperCase(s.areaTag));
+  }
+  fillHeaderDestination(run.header, destination);
+  fillHeaderOrigin(run.header, from);
+  fillHeaderProduct(run.header, s.isNetmail);
+
+  addOpening(lines, "\r\x01MSGID: ");
+  addOpening(lines, s.fromMsgIdAddress + " ");
+  lines.msgIdInsertPos = lines.length + 1;
+  addOpening(lines, makeText("\r\x01PID: Q-Lume") + kTargetTexts.pidMark + " 0.06\r");
+
+  // SEEN-BY carries net/node only: the address without its zone.
+  ShortText node = withoutPoint(from);
+  int colon = 0;
+  while (colon < node.length && node.chars[colon] != ':') ++colon;
+  run.seenByText = colon < node.length ? makeText(node.chars + colon + 1, node.length - colon - 1) : node;
+  return true;
+}
+
+void composeMessage(FileRun& run) {
+  ++run.partNumber;
+  ShortText serial = lowerCase(hexText(nextSerial(), 8));
+  run.bufferFill = 0;
+  append(run, messageDateText());
+  append(run, run.headStrings);
+  const OpeningLines& lines = run.openingLines;
+  uint32_t split = lines.msgIdInsertPos - 1;
+  appendToMessage(run, lines.bytes, split);
+  append(run, serial);
+  appendToMessage(run, lines.bytes + split, lines.length - split);
+  if (run.partNumber > 1) {
+    append(run, makeText("\x10 Continue (Part ") + padNumber(static_cast<int32_t>(run.partNumber), 1) + ") \x11\r");
+  }
+  while (run.messageLength < run.messageLimit && !textAtEnd(run.input)) {
+    uint32_t length = readTextLine(run.input, run.buffer + kMessageHeaderSize + run.bufferFill);
+    run.bufferFill += length;
+    run.messageLength += length;
+    append(run, CR);
+  }
+  appendClosingLines(run);
+}

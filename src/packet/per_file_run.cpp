@@ -1,0 +1,187 @@
+#include "packet/per_file_run.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "packet/message.h"
+#include "platform/idle.h"
+#include "platform/platform.h"
+#include "run/console.h"
+#include "run/exit.h"
+#include "run/run_settings.h"
+#include "text/case_map.h"
+#include "time/serial.h"
+
+uint8_t spinnerCounter = 0;
+
+namespace {
+
+constexpr uint8_t kSpinnerMarks[8] = {0xFA, 0xFE, 0x23, 0xDB, 0xB1, 0x23, 0xFE, 0xFA};
+constexpr uint8_t kTerminator[2] = {0, 0};
+
+ShortText packetPath(const FileRun& run) { return settings.packetDir + run.runPacketName; }
+
+void printWritingLine(const FileRun& run) {
+  const RunSettings& s = settings;
+  consolePut(makeText("[") + static_cast<char>(kSpinnerMarks[spinnerCounter % 8]) + "] Writing: ");
+  consolePut(lowerCase(run.runPacketName));
+  consolePut(makeText(" (") + s.fromAddress + " -> " + s.toAddress);
+  if (!(s.packetDestination == s.toAddress)) {
+    consolePut(" via ");
+    consolePut(s.packetDestination);
+  }
+  consolePut(")\r");
+  consoleFlush();
+}
+
+bool writeAll(FileHandle file, const void* bytes, uint32_t count) {
+  uint32_t written = 0;
+  return writeFile(file, bytes, count, &written) == 0 && written == count;
+}
+
+void closePacket(FileRun& run) {
+  if (!run.packetOpen) return;
+  run.packetOpen = false;
+  checkIo(closeFile(run.packet));
+}
+
+// A file under the packet name is taken only if it can be one: a header and a
+// terminator at its end. Anything else stays as it is.
+bool looksLikePacket(FileHandle file, uint32_t size) {
+  if (size < kPacketHeaderSize + 2) return false;
+  uint8_t last[2] = {1, 1};
+  uint32_t got = 0;
+  checkIo(seekFile(file, size - 2));
+  checkIo(readFile(file, last, 2, &got));
+  return got == 2 && last[0] == 0 && last[1] == 0;
+}
+
+// Opens the run's packet for appending, or creates it with its header and a
+// terminator. False when it can be neither, or when the file is no packet.
+bool openPacket(FileRun& run) {
+  ShortText path = packetPath(run);
+  if (openExistingFile(path, &run.packet) == 0) {
+    run.packetOpen = true;
+    uint32_t size = 0;
+    checkIo(fileSize(run.packet, &size));
+    if (!looksLikePacket(run.packet, size)) {
+      closePacket(run);
+      consolePut("[-] Not a packet, left untouched: ");
+      consoleLine(lowerCase(path));
+      return false;
+    }
+    run.touched.push_back(TouchedPacket{path, false, size});
+    run.packetEnd = size - 2;
+    return true;
+  }
+  if (createFile(path, &run.packet) != 0) return false;
+  run.packetOpen = true;
+  run.touched.push_back(TouchedPacket{path, true, 0});
+  uint8_t head[kPacketHeaderSize + 2] = {};
+  encodePacketHeader(run.header, head);
+  // Header and terminator in one piece: from its first moment the file is a
+  // valid, empty packet.
+  if (!writeAll(run.packet, head, sizeof head)) return false;
+  run.packetEnd = kPacketHeaderSize;
+  return true;
+}
+
+// Puts the message in the buffer into the packet so that the file is a valid
+// packet at every moment: first everything but the message's first two bytes,
+// with a new terminator, behind the old terminator; then those two bytes over
+// the old terminator, which links the message in.
+bool writeMessage(FileRun& run) {
+  char* message = run.buffer;
+  uint32_t length = kMessageHeaderSize + run.bufferFill;
+  std::memcpy(message + length, kTerminator, 2);
+  checkIo(seekFile(run.packet, run.packetEnd + 2));
+  if (!writeAll(run.packet, message + 2, length)) return false;
+  checkIo(seekFile(run.packet, run.packetEnd));
+  if (!writeAll(run.packet, message, 2)) return false;
+  run.packetEnd += length;
+  return true;
+}
+
+int32_t writePacket(FileRun& run) {
+  run.morePackets = false;
+  printWritingLine(run);
+  idleIfDue();
+  ++spinnerCounter;
+  if (!openPacket(run)) return 0;
+  run.messageHeader = messageHeaderFor(run.header, settings.isNetmail);
+  for (;;) {
+    encodeMessageHeader(run.messageHeader, reinterpret_cast<uint8_t*>(run.buffer));
+    run.messageLength = kMessageHeaderSize;
+    composeMessage(run);
+    if (!writeMessage(run)) return 0;
+    uint32_t size = run.packetEnd;
+    bool atEnd = textAtEnd(run.input);
+    if (!atEnd && size <= static_cast<uint32_t>(settings.packetSizeLimit)) continue;
+    if (!atEnd) {
+      closePacket(run);
+      newPacketName(run.runPacketName);
+      run.morePackets = true;
+    }
+    return static_cast<int32_t>(size);
+  }
+}
+
+// Puts every packet the run touched back as it was: created ones go, the ones
+// it appended to are cut back to their former end, terminator included.
+void undoPackets(FileRun& run) {
+  if (run.packetOpen) {
+    run.packetOpen = false;
+    closeFile(run.packet);
+  }
+  for (const TouchedPacket& p : run.touched) {
+    if (p.created) {
+      deleteFile(p.path);
+      continue;
+    }
+    FileHandle file;
+    if (openExistingFile(p.path, &file) != 0) continue;
+    // The terminator first: from then on the packet ends where it ended before.
+    if (seekFile(file, p.formerLength - 2) == 0) writeAll(file, kTerminator, 2);
+    truncateFile(file, p.formerLength);
+    closeFile(file);
+  }
+}
+
+}  // namespace
+
+int32_t processFile(ShortText inputPath, ShortText packetName) {
+  FileRun run;
+  run.runPacketName = packetName;
+  run.messageLimit = static_cast<uint32_t>(settings.messageSizeKb) * 1024 - kPacketHeaderSize;
+  run.bufferSize = run.messageLimit + kMessageBufferSlack;
+  if (!enoughMemory(static_cast<int32_t>(run.bufferSize))) return 0;
+  if (openText(run.input, inputPath) != 0) return 0;
+  run.buffer = static_cast<char*>(std::malloc(run.bufferSize));
+  if (run.buffer == nullptr) {
+    closeText(run.input);
+    return 0;
+  }
+  run.partNumber = 0;
+  consolePut("[\xFB] Area: ");
+  consoleLine(upperCase(settings.areaTag));
+
+  // Held at the largest value rather than wrapped: a wrapped total could read 0.
+  int64_t total = 0;
+  if (prepareHeaders(run)) {
+    do {
+      run.lastResult = writePacket(run);
+      total += run.lastResult;
+      if (total > INT32_MAX) total = INT32_MAX;
+    } while (run.morePackets);
+  } else {
+    run.lastResult = 0;
+  }
+  std::free(run.buffer);
+  closeText(run.input);
+  if (run.lastResult == 0) {
+    undoPackets(run);
+    return 0;
+  }
+  closePacket(run);  // its terminator is already in place
+  return static_cast<int32_t>(total);
+}

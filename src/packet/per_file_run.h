@@ -1,0 +1,12 @@
+#pragma once
+#include <cstdint>
+
+#include "text/short_text.h"
+
+/// Counts writePacket calls; its low three bits pick the progress mark.
+extern uint8_t spinnerCounter;
+
+/// Posts one input text into packetDir + packetName and the packets it rolls
+/// over to. Returns the bytes written over all its packets, 0 when nothing was
+/// posted (and then no packet differs from before the call).
+int32_t processFile(ShortText inputPath, ShortText packetName);

@@ -1,0 +1,99 @@
+#pragma once
+// The one interface between qlume and the operating system. Every target folder
+// (windows/, os2/, dos/) defines exactly these names; nothing here names an OS type.
+//
+// Result codes: 0 is success; otherwise the system's error code, 100 for a read
+// that delivered fewer bytes than one record, 101 for a write that stored fewer.
+#include <cstdint>
+
+#include "text/short_text.h"
+
+// ---- start -----------------------------------------------------------------
+
+/// Called first by main. The host's arguments matter only to the stand-in layers,
+/// which build the target's raw command text from them; Windows reads its own.
+void startPlatform(int argc, char** argv);
+
+// ---- console -------------------------------------------------------------
+
+/// Writes the bytes unchanged to standard output, at once; returns a result code.
+int consoleWriteBytes(const char* bytes, uint32_t count);
+
+// ---- command line ----------------------------------------------------------
+
+/// Number of parameters after parameter 0, by the target's splitting rule.
+int paramCount();
+/// Parameter n; parameter 0 is the running program's path. Empty past the last.
+ShortText paramStr(int n);
+
+// ---- files -----------------------------------------------------------------
+
+/// An open file; the value means something to the platform only.
+struct FileHandle {
+  intptr_t value = -1;
+};
+
+/// Open mode for existing record files: 2 is reading and writing.
+inline constexpr int stateFileMode = 2;
+/// Sets the mode in which openExistingFile opens files for the rest of the run.
+void setFileOpenMode(int mode);
+/// Opens an existing file with the mode set by setFileOpenMode.
+int openExistingFile(const ShortText& path, FileHandle* file);
+/// Creates a file for reading and writing; an existing one is emptied.
+int createFile(const ShortText& path, FileHandle* file);
+/// Opens a text for reading, with the target's sharing rules for input texts.
+int openTextFile(const ShortText& path, FileHandle* file);
+/// Reads up to count bytes; *got is the number read (0 at the end).
+int readFile(FileHandle file, void* buffer, uint32_t count, uint32_t* got);
+/// Writes count bytes at the current position; *written is the number stored.
+/// A full disk shows as *written < count, with or without a non-zero result.
+int writeFile(FileHandle file, const void* bytes, uint32_t count, uint32_t* written);
+/// Moves to an absolute byte position.
+int seekFile(FileHandle file, uint32_t position);
+/// The file's size in bytes.
+int fileSize(FileHandle file, uint32_t* size);
+/// Cuts the file (or extends it) to size bytes; the position is then size.
+int truncateFile(FileHandle file, uint32_t size);
+int closeFile(FileHandle file);
+int deleteFile(const ShortText& path);
+
+// ---- directory search ------------------------------------------------------
+
+/// Starts a search over mask (wildcards in the last component) with the target's
+/// attribute set; hidden files and directories never match. True with *name set
+/// (no directory) when a match was found.
+bool findFirst(const ShortText& mask, ShortText* name);
+/// The next match of the search findFirst started; false when none is left.
+bool findNext(ShortText* name);
+
+// ---- paths -----------------------------------------------------------------
+
+/// The full path of a relative path or mask, in the target's form.
+ShortText expandPath(const ShortText& path);
+
+// ---- clock and idle --------------------------------------------------------
+
+/// Local date as the system clock shows it.
+void readLocalDate(int32_t* year, int32_t* month, int32_t* day);
+/// Local time of day as the system clock shows it.
+void readLocalTime(int32_t* hour, int32_t* minute, int32_t* second);
+/// A signed 32-bit clock in ticks of about 1/18 second (see platform texts per target).
+int32_t tickCount();
+/// Gives up the current time slice count times; true when a host took the last call.
+bool releaseTimeSlice(int count);
+
+// ---- memory and process ----------------------------------------------------
+
+/// Free memory in bytes as the target counts it, at most 2147483647.
+int32_t freeMemory();
+/// Ends the process with the exit code.
+[[noreturn]] void exitProcess(int code);
+
+// ---- DOS window of OS/2 (meaningful on the DOS target only) -----------------
+
+/// True when the program runs in a DOS window of OS/2 (DOS version 20.00 or 20.30).
+bool inOs2DosSession();
+/// Sets the window title to "Q-Lume 0.06b".
+void setWindowTitle();
+/// Gives the window its usual title back.
+void restoreWindowTitle();

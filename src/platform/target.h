@@ -1,0 +1,25 @@
+#pragma once
+#include <cstdint>
+#include <type_traits>
+
+/// The three targets one source tree builds for.
+enum class Target { Windows = 1, Os2 = 2, Dos = 3 };
+
+/// The target this build is for; the build sets QLUME_TARGET to 1, 2 or 3.
+inline constexpr Target kTarget = static_cast<Target>(QLUME_TARGET);
+
+/// The target's identification texts, in one table.
+struct TargetTexts {
+  const char* platformTag;  ///< after "/Beta/" in the banner and the Via line
+  const char* pidMark;      ///< after the program name in the PID line
+};
+
+inline constexpr TargetTexts kTargetTexts = kTarget == Target::Windows ? TargetTexts{"W32", "/W32"}
+                                            : kTarget == Target::Os2   ? TargetTexts{"OS2", "/2"}
+                                                                       : TargetTexts{"DOS", ""};
+
+inline constexpr const char* kProgramName = "Q-Lume";
+inline constexpr const char* kVersion = "0.06";
+
+/// Integer width of date and time fields: unsigned 16-bit on DOS, signed 32-bit elsewhere.
+using DateField = std::conditional_t<kTarget == Target::Dos, uint16_t, int32_t>;

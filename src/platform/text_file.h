@@ -1,0 +1,26 @@
+#pragma once
+#include <cstdint>
+
+#include "platform/platform.h"
+#include "text/short_text.h"
+
+/// An input text open for reading by lines, with its read buffer.
+struct TextFile {
+  FileHandle file;
+  char* buffer = nullptr;
+  uint32_t capacity = 0;
+  uint32_t start = 0;  ///< next unread byte in buffer
+  uint32_t end = 0;    ///< bytes held in buffer
+  bool physicalEnd = false;
+};
+
+/// Opens path for reading and allocates the read buffer; a result code.
+int openText(TextFile& text, const ShortText& path);
+/// True at the physical end of the file and when the next byte is Ctrl-Z.
+bool textAtEnd(TextFile& text);
+/// Copies the next line (at most 255 bytes, without its CR) to dest and returns
+/// its length; skips the rest of the line up to and including its CR and one LF
+/// right behind it. A Ctrl-Z ends the text and is never passed.
+uint32_t readTextLine(TextFile& text, char* dest);
+/// Closes the file and releases the buffer.
+void closeText(TextFile& text);

@@ -1,0 +1,158 @@
+#include "platform/idle.h"
+#include "platform/platform.h"
+#include "run/driver.h"
+#include "run/exit.h"
+#include "run/run_settings.h"
+#include "packet/per_file_run.h"
+#include "text/address.h"
+#include "text/case_map.h"
+#include "text/char_set.h"
+#include "text/numbers.h"
+#include "text/path_parts.h"
+#include "text/scan.h"
+#include "time/serial.h"
+
+RunSettings settings;
+
+namespace {
+
+// The parser looks at no more parameters than an 8-bit index can count.
+constexpr int kMaxParams = 255;
+constexpr int32_t kMaxPacketKb = 2097151;  // the largest kB count whose bytes fit 32 bits
+
+struct SwitchScan {
+  ShortText paramText;
+  int paramIndex = 0;
+  int pos = 3;
+  bool quoted = false;
+};
+
+bool endedAtComma(const SwitchScan& s) {
+  return s.pos >= 2 && s.pos - 1 <= s.paramText.length && byteAt(s.paramText, s.pos - 1) == ',';
+}
+
+ShortText field(SwitchScan& s, const CharSet& delimiters) { return scanToken(s.paramText, s.pos, delimiters); }
+
+ShortText firstField(SwitchScan& s, const CharSet& delimiters) {
+  if (s.quoted) return readQuotedToken(s.paramText, s.paramIndex, s.pos);
+  return field(s, delimiters);
+}
+
+// -F and -T: a name, then an address, then an optional second address.
+// A missing second address is the first one as typed.
+void readPartyFields(SwitchScan& s, ShortText& name, ShortText& first, ShortText& second) {
+  name = firstField(s, CommaDelimiters);
+  if (!endedAtComma(s)) return;
+  first = field(s, BlankCommaDelimiters);
+  if (endedAtComma(s)) {
+    second = field(s, BlankDelimiters);
+  } else {
+    second = first;
+  }
+}
+
+void readSwitch(char letter, SwitchScan& s) {
+  switch (letter) {
+    case 'a':
+      settings.areaTag = field(s, CommaDelimiters);
+      if (!endedAtComma(s)) return;
+      settings.packetDir = field(s, BlankDelimiters);
+      if (settings.packetDir.length == 0) settings.packetDir = makeText(".");
+      if (byteAt(settings.packetDir, settings.packetDir.length) != '\\') appendChar(settings.packetDir, '\\');
+      return;
+    case 'f':
+      readPartyFields(s, settings.fromName, settings.fromMsgIdAddress, settings.fromAddress);
+      return;
+    case 't':
+      readPartyFields(s, settings.toName, settings.toAddress, settings.packetDestination);
+      return;
+    case 's':
+      settings.subject = firstField(s, BlankDelimiters);
+      return;
+    case 'o':
+      settings.origin = firstField(s, BlankDelimiters);
+      return;
+    case 'm':
+      settings.messageSizeKb = static_cast<MessageSizeKb>(textToInt(field(s, CommaDelimiters)));
+      if (endedAtComma(s)) settings.packetSizeLimit = textToInt(field(s, BlankDelimiters));
+      return;
+  }
+}
+
+void walkSwitches(int first, int last) {
+  bool switchesSeen[256] = {};
+  for (int index = first; index <= last; ++index) {
+    SwitchScan s;
+    s.paramText = paramStr(index);
+    s.paramIndex = index;
+    if (s.paramText.length == 0 || (s.paramText.chars[0] != '-' && s.paramText.chars[0] != '/')) continue;
+    // A lone "-" or "/" names no switch at all.
+    if (s.paramText.length < 2) fatalError(makeText("Invalid parameter: -"));
+    char letter = lowerChar(s.paramText.chars[1]);
+    ShortText shown = upperCase(charText(letter));
+    uint8_t key = static_cast<uint8_t>(letter);
+    if (switchesSeen[key]) fatalError(makeText("Duplicate parameter: -") + shown);
+    switchesSeen[key] = true;
+    if (letter != 'a' && letter != 'f' && letter != 't' && letter != 's' && letter != 'o' && letter != 'm') {
+      fatalError(makeText("Invalid parameter: -") + shown);
+    }
+    s.quoted = s.paramText.length >= 3 && s.paramText.chars[2] == '"';
+    readSwitch(letter, s);
+    index = s.paramIndex;
+  }
+}
+
+// Parses and rewrites an address in canonical form; false when it is not complete.
+bool canonicalAddress(ShortText& text) {
+  FidoAddress address;
+  if (parseAddress(text, &address) != 0) return false;
+  text = formatAddress(address);
+  return true;
+}
+
+void applyChecksAndDefaults() {
+  RunSettings& s = settings;
+  if (s.areaTag.length == 0) s.areaTag = makeText("netmail");
+  s.isNetmail = lowerCase(s.areaTag) == "netmail";
+  if (!canonicalAddress(s.fromMsgIdAddress)) fatalError(makeText("Invalid 'From' address: "));
+  if (!canonicalAddress(s.fromAddress)) fatalError(makeText("Invalid 'From' address: "));
+  if (!canonicalAddress(s.toAddress)) {
+    if (s.isNetmail) fatalError(makeText("Invalid or missing 'To' address"));
+    s.toAddress = s.fromAddress;
+  }
+  int32_t sizeKb = s.messageSizeKb;
+  if (sizeKb < 1 || sizeKb > (s.isNetmail ? 30 : 60)) s.messageSizeKb = 8;
+  if (s.packetSizeLimit < static_cast<int32_t>(s.messageSizeKb)) s.packetSizeLimit = 256;
+  if (s.packetSizeLimit > kMaxPacketKb) s.packetSizeLimit = kMaxPacketKb;
+  s.packetSizeLimit *= 1024;
+  if (s.fromName.length == 0) s.fromName = makeText("Q-Lume");
+  if (s.origin.length == 0) s.origin = makeText("-=( Automatically posted message )=-");
+  if (s.toName.length == 0) s.toName = makeText(s.isNetmail ? "SysOp" : "All");
+  if (s.subject.length == 0) s.subject = makeText("Something");
+}
+
+}  // namespace
+
+void parseCommandLine() {
+  int32_t tick = tickCount();
+  runStartTick = tick;
+  lastIdleTick = tick;
+  serialState = static_cast<uint32_t>(tick);
+  spinnerCounter = 0;
+  settings = RunSettings{};
+
+  int last = paramCount() < kMaxParams ? paramCount() : kMaxParams;
+  bool packetNameGiven = false;
+  if (last >= 2) {
+    settings.packetName = paramStr(2);
+    uint8_t first = settings.packetName.length > 0 ? byteAt(settings.packetName, 1) : 0;
+    packetNameGiven = first != '-' && first != '/';
+    walkSwitches(packetNameGiven ? 3 : 2, last);
+  }
+  applyChecksAndDefaults();
+  if (packetNameGiven) {
+    settings.packetName = fileNamePart(settings.packetName);
+  } else {
+    newPacketName(settings.packetName);
+  }
+}

@@ -1,0 +1,71 @@
+#include "run/driver.h"
+
+#include "packet/per_file_run.h"
+#include "platform/idle.h"
+#include "platform/platform.h"
+#include "platform/target.h"
+#include "run/console.h"
+#include "run/exit.h"
+#include "run/run_settings.h"
+#include "text/case_map.h"
+#include "text/path_parts.h"
+#include "time/state_file.h"
+#include "time/timestamp.h"
+
+int32_t runStartTick = 0;
+
+namespace {
+
+constexpr int32_t kDosTicksPerDay = 1573040;
+
+void startUp() {
+  setFileOpenMode(stateFileMode);
+  if (kTarget == Target::Dos && inOs2DosSession()) setWindowTitle();
+  consoleLine("");
+  consoleLine(makeText("Q-Lume 0.06/Beta/") + kTargetTexts.platformTag);
+  programDir = directoryPart(paramStr(0));
+  if (paramCount() < 1) fatalError(makeText("Too few parameters"));
+  readStateFile();
+  parseCommandLine();
+}
+
+void postFile(const ShortText& inputPath, const ShortText& foundName) {
+  lastIdleTick = tickCount();
+  consolePut("[\xFB] Processing: ");
+  consoleLine(lowerCase(foundName));
+  int32_t result = processFile(inputPath, settings.packetName);
+  // Over the open progress line these two bytes replace its bracket and mark.
+  consolePut(result == 0 ? "[-" : "[\xFB");
+  consoleEndLine();
+  consoleLine("[\xFB] Done");
+  consoleLine("");
+}
+
+// The elapsed run time in whole seconds, never negative.
+int32_t elapsedSeconds() {
+  int32_t elapsed = static_cast<int32_t>(static_cast<uint32_t>(tickCount()) - static_cast<uint32_t>(runStartTick));
+  // The DOS tick count starts again at midnight.
+  if (elapsed < 0 && kTarget == Target::Dos) elapsed += kDosTicksPerDay;
+  return elapsed < 0 ? 0 : elapsed / 18;
+}
+
+}  // namespace
+
+void runProgram() {
+  startUp();
+  settings.inputMask = expandPath(paramStr(1));
+  ShortText directory = directoryPart(settings.inputMask);
+  ShortText foundName;
+  if (!findFirst(settings.inputMask, &foundName)) fatalError(makeText("Can't find input file"));
+  do {
+    postFile(directory + foundName, foundName);
+  } while (findNext(&foundName));
+
+  int32_t seconds = elapsedSeconds();
+  writeStateFile();
+  ShortText elapsed = elapsedText(seconds);
+  consolePut("[\xFB] Time pass: ");
+  consoleLine(makeText(elapsed.chars + 6, 8));
+  if (kTarget == Target::Dos && inOs2DosSession()) restoreWindowTitle();
+  exitProcess(0);
+}

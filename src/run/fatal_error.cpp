@@ -1,0 +1,34 @@
+#include "platform/platform.h"
+#include "platform/target.h"
+#include "run/console.h"
+#include "run/exit.h"
+#include "text/numbers.h"
+#include "text/path_parts.h"
+
+static constexpr const char* kSwitchLines[] = {
+    "Switches:",
+    " -A[<areatag or 'netmail'>][,<packet directory>]",
+    " -F[<'From' name>],<'From' MsgId>[,<'From' address>]",
+    " -T[<'To' name>],<'To' address>[,<Packet destinaton>]",
+    " -S[<Message subject>]",
+    " -O[<Message origin>]",
+    " -M[<Message size (kB)>][,<Packet size (kB)>]",
+};
+
+void fatalError(const ShortText& message) {
+  consolePut("[\xFB] Error: ");
+  consoleLine(message);
+  consolePut("Usage: ");
+  consolePut(fileNamePart(paramStr(0)));
+  consoleLine(" Text.Txt [Packet.Pkt] [<Switches>]");
+  for (const char* line : kSwitchLines) consoleLine(line);
+  if (kTarget == Target::Dos && inOs2DosSession()) restoreWindowTitle();
+  exitProcess(1);
+}
+
+void ioFailureExit(int code) {
+  // The console itself may be what failed: one attempt, no further checks.
+  ShortText report = makeText("[-] I/O error ") + padNumber(code, 1) + "\r\n";
+  consoleWriteBytes(report.chars, report.length);
+  exitProcess(code);
+}

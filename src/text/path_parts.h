@@ -1,0 +1,7 @@
+#pragma once
+#include "text/short_text.h"
+
+/// Everything behind the last "\" or ":" of path (DOS: cut to an 8.3 name).
+ShortText fileNamePart(const ShortText& path);
+/// Everything up to and including the last "\" or ":" (DOS: at most 67 characters).
+ShortText directoryPart(const ShortText& path);

@@ -1,0 +1,43 @@
+#include "text/short_text.h"
+
+#include <cstring>
+
+ShortText makeText(const char* s) { return makeText(s, std::strlen(s)); }
+
+ShortText makeText(const char* bytes, size_t n) {
+  ShortText t;
+  t.length = static_cast<uint8_t>(n > 255 ? 255 : n);
+  std::memcpy(t.chars, bytes, t.length);
+  return t;
+}
+
+ShortText charText(char c) { return makeText(&c, 1); }
+
+static void appendBytes(ShortText& t, const char* bytes, size_t n) {
+  size_t room = 255u - t.length;
+  if (n > room) n = room;
+  std::memcpy(t.chars + t.length, bytes, n);
+  t.length = static_cast<uint8_t>(t.length + n);
+}
+
+void appendText(ShortText& t, const ShortText& s) { appendBytes(t, s.chars, s.length); }
+void appendText(ShortText& t, const char* s) { appendBytes(t, s, std::strlen(s)); }
+void appendChar(ShortText& t, char c) { appendBytes(t, &c, 1); }
+
+ShortText operator+(ShortText a, const ShortText& b) {
+  appendText(a, b);
+  return a;
+}
+ShortText operator+(ShortText a, const char* b) {
+  appendText(a, b);
+  return a;
+}
+ShortText operator+(ShortText a, char c) {
+  appendChar(a, c);
+  return a;
+}
+
+bool operator==(const ShortText& a, const ShortText& b) {
+  return a.length == b.length && std::memcmp(a.chars, b.chars, a.length) == 0;
+}
+bool operator==(const ShortText& a, const char* b) { return a == makeText(b); }

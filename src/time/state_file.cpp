@@ -1,0 +1,50 @@
+#include "time/state_file.h"
+
+#include <cstdint>
+
+#include "platform/platform.h"
+#include "run/exit.h"
+#include "time/timestamp.h"
+
+ShortText programDir;
+
+static void storeLittleEndian(int32_t value, uint8_t bytes[4]) {
+  uint32_t v = static_cast<uint32_t>(value);
+  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+static void writeRecord(FileHandle file) {
+  uint8_t record[4];
+  storeLittleEndian(lastTimestamp, record);
+  uint32_t written = 0;
+  int code = writeFile(file, record, 4, &written);
+  checkIo(code);
+  if (written < 4) ioFailureExit(101);
+}
+
+void readStateFile() {
+  ShortText name = programDir + stateFileName;
+  FileHandle file;
+  if (openExistingFile(name, &file) != 0) {
+    if (createFile(name, &file) != 0) fatalError(makeText("Can't create tempfile"));
+    lastTimestamp = 0;
+    writeRecord(file);
+  } else {
+    uint8_t record[4];
+    uint32_t got = 0;
+    checkIo(readFile(file, record, 4, &got));
+    if (got < 4) ioFailureExit(100);
+    lastTimestamp = static_cast<int32_t>(static_cast<uint32_t>(record[0]) | static_cast<uint32_t>(record[1]) << 8 |
+                                         static_cast<uint32_t>(record[2]) << 16 |
+                                         static_cast<uint32_t>(record[3]) << 24);
+  }
+  checkIo(closeFile(file));
+}
+
+void writeStateFile() {
+  FileHandle file;
+  checkIo(openExistingFile(programDir + stateFileName, &file));
+  checkIo(seekFile(file, 0));
+  writeRecord(file);
+  checkIo(closeFile(file));
+}

@@ -1,0 +1,13 @@
+#pragma once
+#include "text/short_text.h"
+
+/// The state file's name, beside the program.
+inline constexpr const char* stateFileName = "Q$Lume.$$$";
+
+/// Directory of the running program, with its trailing separator; set by the driver.
+extern ShortText programDir;
+
+/// Loads lastTimestamp from the state file, creating it holding 0 when it cannot be opened.
+void readStateFile();
+/// Stores lastTimestamp as the state file's first record.
+void writeStateFile();

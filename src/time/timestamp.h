@@ -1,0 +1,36 @@
+#pragma once
+#include <cstdint>
+
+#include "platform/target.h"
+#include "text/short_text.h"
+
+/// Seconds since 1995-01-01 00:00:00 local time.
+using Timestamp = int32_t;
+
+/// A local date and time; unsigned 16-bit fields on DOS, signed 32-bit elsewhere.
+struct DateTimeParts {
+  DateField year = 1995;
+  DateField month = 1;
+  DateField day = 1;
+  DateField hour = 0;
+  DateField minute = 0;
+  DateField second = 0;
+};
+
+/// The last Timestamp handed out, or the one loaded from the state file.
+extern Timestamp lastTimestamp;
+
+/// Gregorian leap year rule.
+bool isLeapYear(int32_t year);
+/// Seconds from 1995-01-01 00:00:00 to parts (a year before 1995 adds no whole years).
+Timestamp dateToTimestamp(const DateTimeParts& parts);
+/// The date and time stamp seconds after 1995-01-01 00:00:00.
+DateTimeParts timestampToDate(Timestamp stamp);
+/// The local clock's Timestamp, made strictly greater than lastTimestamp; stored there.
+Timestamp nextTimestamp();
+/// The 19-character date field of the next message ("05 Jan 00  09:07:03").
+ShortText messageDateText();
+/// "DD/MM HH:MM:SS" of the moment seconds after 1995-01-01 00:00:00.
+ShortText elapsedText(int32_t seconds);
+/// The local date and time as the platform's clock shows them.
+DateTimeParts localDateTime();

@@ -1,0 +1,24 @@
+#pragma once
+// A fake platform for the portable subsystems' unit tests: console captured,
+// parameters, clock, ticks and memory set by the test; files are host files
+// ("\" in a path becomes "/").
+#include <cstdint>
+#include <string>
+#include <vector>
+
+extern std::string fakeConsole;
+extern std::vector<std::string> fakeParams;  ///< [0] is the program's path
+extern std::vector<std::string> fakeFoundNames;
+extern int32_t fakeDate[3];  ///< year, month, day
+extern int32_t fakeTime[3];  ///< hour, minute, second
+extern int32_t fakeTick;
+extern int32_t fakeFreeMemory;
+extern int fakeTimeSliceReleases;
+
+/// Puts every fake back to its start value.
+void resetFakePlatform();
+/// The bytes of a host file ("" when it does not exist).
+std::string readHostFile(const std::string& path);
+void writeHostFile(const std::string& path, const std::string& bytes);
+/// A fresh empty directory for one test, with a trailing "/".
+std::string makeTempDir();
