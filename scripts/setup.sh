@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake python3 googletest libgtest-dev libbenchmark-dev
-  g++-mingw-w64-i686 wine wine32:i386
+  g++-mingw-w64-i686 wine wine32:i386 gcc-multilib
   faketime libfaketime crashmail
   clang libclang-rt-14-dev
 )

@@ -1,0 +1,121 @@
+#include "platform/dos/dos_path.h"
+#include "platform/dos_standin/dos_services.h"
+#include "platform/platform.h"
+
+// DOS moves at most 64 KB per call; larger transfers go in pieces of this size.
+static constexpr uint32_t kLargestTransfer = 0xFFF0;
+
+static int openMode = stateFileMode;
+
+static uint16_t handleOf(FileHandle file) { return static_cast<uint16_t>(file.value); }
+
+/// Calls INT 21h with function ah and DS:DX at path; a result code, AX in *ax.
+static int callWithName(uint16_t ax, uint16_t cx, const ShortText& path, uint16_t* result) {
+  CPath name = toCPath(path);
+  Registers r;
+  r.ax = ax;
+  r.cx = cx;
+  r.dsDx = name.chars;
+  int21(r);
+  if (r.carry) return r.ax;
+  *result = r.ax;
+  return 0;
+}
+
+/// Opens with access mode al (3Dh) and stores the handle.
+static int openWith(uint8_t al, const ShortText& path, FileHandle* file) {
+  uint16_t handle = 0;
+  int code = callWithName(makeWord(0x3D, al), 0, path, &handle);
+  if (code == 0) file->value = handle;
+  return code;
+}
+
+/// Moves the position by offset from method's origin (0 start, 1 here, 2 end).
+static int seekBy(FileHandle file, uint8_t method, uint32_t offset, uint32_t* position) {
+  Registers r;
+  r.ax = makeWord(0x42, method);
+  r.bx = handleOf(file);
+  r.cx = static_cast<uint16_t>(offset >> 16);
+  r.dx = static_cast<uint16_t>(offset & 0xFFFF);
+  int21(r);
+  if (r.carry) return r.ax;
+  if (position != nullptr) *position = static_cast<uint32_t>(r.dx) << 16 | r.ax;
+  return 0;
+}
+
+/// Reads (3Fh) or writes (40h) count bytes in pieces; stops at a short piece.
+static int transfer(uint8_t function, FileHandle file, char* bytes, uint32_t count, uint32_t* done) {
+  *done = 0;
+  while (*done < count) {
+    uint32_t left = count - *done;
+    uint16_t piece = static_cast<uint16_t>(left < kLargestTransfer ? left : kLargestTransfer);
+    Registers r;
+    r.ax = makeWord(function, 0);
+    r.bx = handleOf(file);
+    r.cx = piece;
+    r.dsDx = bytes + *done;
+    int21(r);
+    if (r.carry) return r.ax;
+    *done += r.ax;
+    if (r.ax < piece) break;
+  }
+  return 0;
+}
+
+void setFileOpenMode(int mode) { openMode = mode; }
+
+int openExistingFile(const ShortText& path, FileHandle* file) {
+  return openWith(static_cast<uint8_t>(openMode), path, file);
+}
+
+int createFile(const ShortText& path, FileHandle* file) {
+  uint16_t handle = 0;
+  int code = callWithName(0x3C00, 0, path, &handle);
+  if (code == 0) file->value = handle;
+  return code;
+}
+
+int openTextFile(const ShortText& path, FileHandle* file) { return openWith(0, path, file); }
+
+int readFile(FileHandle file, void* buffer, uint32_t count, uint32_t* got) {
+  return transfer(0x3F, file, static_cast<char*>(buffer), count, got);
+}
+
+int writeFile(FileHandle file, const void* bytes, uint32_t count, uint32_t* written) {
+  // No call for nothing: DOS takes a write of 0 bytes as "cut the file here".
+  return transfer(0x40, file, const_cast<char*>(static_cast<const char*>(bytes)), count, written);
+}
+
+int seekFile(FileHandle file, uint32_t position) { return seekBy(file, 0, position, nullptr); }
+
+int fileSize(FileHandle file, uint32_t* size) {
+  uint32_t here = 0;
+  int code = seekBy(file, 1, 0, &here);
+  if (code == 0) code = seekBy(file, 2, 0, size);
+  if (code == 0) code = seekBy(file, 0, here, nullptr);
+  return code;
+}
+
+int truncateFile(FileHandle file, uint32_t size) {
+  int code = seekFile(file, size);
+  if (code != 0) return code;
+  Registers r;
+  r.ax = 0x4000;
+  r.bx = handleOf(file);
+  r.cx = 0;  // a write of 0 bytes cuts or extends the file to the position
+  int21(r);
+  return r.carry ? r.ax : 0;
+}
+
+int closeFile(FileHandle file) {
+  Registers r;
+  r.ax = 0x3E00;
+  r.bx = handleOf(file);
+  int21(r);
+  return r.carry ? r.ax : 0;
+}
+
+int deleteFile(const ShortText& path) {
+  uint16_t unused = 0;
+  return callWithName(0x4100, 0, path, &unused);
+}

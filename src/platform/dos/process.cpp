@@ -1,0 +1,23 @@
+#include <cstdlib>
+
+#include "platform/dos_standin/dos_services.h"
+#include "platform/platform.h"
+
+bool releaseTimeSlice(int count) {
+  // A multitasking host (OS/2, Windows) takes the call and clears AL; plain DOS leaves it.
+  bool taken = false;
+  for (int i = 0; i < count; ++i) {
+    Registers r;
+    r.ax = 0x1680;
+    int2f(r);
+    taken = lowByte(r.ax) == 0;
+  }
+  return taken;
+}
+
+void exitProcess(int code) {
+  Registers r;
+  r.ax = makeWord(0x4C, static_cast<uint8_t>(code));
+  int21(r);
+  std::abort();  // DOS does not come back from 4Ch
+}

@@ -1,0 +1,32 @@
+#include "platform/dos_standin/dos_services.h"
+#include "platform/dos_standin/standin_state.h"
+
+void failCall(Registers& r, uint16_t error) {
+  r.carry = true;
+  r.ax = error;
+}
+
+uint16_t dosErrorOf(HostError error) {
+  switch (error) {
+    case HostError::FileNotFound: return kDosFileNotFound;
+    case HostError::PathNotFound: return kDosPathNotFound;
+    case HostError::AccessDenied: return kDosAccessDenied;
+    case HostError::TooManyOpen: return kDosTooManyOpenFiles;
+    case HostError::InvalidHandle: return kDosInvalidHandle;
+    case HostError::NoMoreFiles: return kDosNoMoreFiles;
+    default: return kDosGeneralFailure;
+  }
+}
+
+bool finishCall(Registers& r, HostError error) {
+  r.carry = false;
+  if (error == HostError::None) return true;
+  failCall(r, dosErrorOf(error));
+  return false;
+}
+
+void int21(Registers& r) {
+  r.carry = false;
+  if (fileFunction(r) || searchFunction(r) || systemFunction(r)) return;
+  failCall(r, kDosInvalidFunction);
+}

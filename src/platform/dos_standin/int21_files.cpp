@@ -1,0 +1,85 @@
+// INT 21h file functions 3Ch to 42h on host files. Handles are the host's file
+// descriptors; names are DOS names (see the host name rules).
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/dos_standin/standin_state.h"
+#include "platform/standin_host/host_files.h"
+
+namespace {
+
+const char* nameIn(const Registers& r) { return static_cast<const char*>(r.dsDx); }
+
+/// Sets AX to the new handle.
+void returnHandle(Registers& r, HostError error, int fd) {
+  if (finishCall(r, error)) r.ax = static_cast<uint16_t>(fd);
+}
+
+void createFile(Registers& r) {
+  int fd = -1;
+  HostError error = hostCreateFile(nameIn(r), NameStyle::Short83, &fd);
+  returnHandle(r, error, fd);
+}
+
+void openFile(Registers& r) {
+  static constexpr HostAccess kAccess[] = {HostAccess::Read, HostAccess::Write, HostAccess::ReadWrite};
+  // Bits 0-2 are the access; the sharing bits mean nothing to the host.
+  uint8_t access = lowByte(r.ax) & 7;
+  if (access > 2) return failCall(r, kDosInvalidAccess);
+  int fd = -1;
+  HostError error = hostOpenExisting(nameIn(r), NameStyle::Short83, kAccess[access], &fd);
+  returnHandle(r, error, fd);
+}
+
+void closeFile(Registers& r) { finishCall(r, hostClose(r.bx)); }
+
+void readFile(Registers& r) {
+  uint32_t got = 0;
+  if (finishCall(r, hostRead(r.bx, r.dsDx, r.cx, &got))) r.ax = static_cast<uint16_t>(got);
+}
+
+/// Writes CX bytes; a full disk is no error, AX < CX tells it. CX = 0 cuts or
+/// extends the file to the current position.
+void writeFile(Registers& r) {
+  if (r.cx == 0) {
+    uint32_t here = 0;
+    HostError error = hostSeek(r.bx, 0, SEEK_CUR, &here);
+    if (error == HostError::None) error = hostSetSize(r.bx, here);
+    if (finishCall(r, error)) r.ax = 0;
+    return;
+  }
+  uint32_t written = 0;
+  HostError error = hostWrite(r.bx, r.dsDx, r.cx, &written);
+  if (error == HostError::DiskFull) error = HostError::None;
+  if (finishCall(r, error)) r.ax = static_cast<uint16_t>(written);
+}
+
+void deleteFile(Registers& r) { finishCall(r, hostDeleteFile(nameIn(r), NameStyle::Short83)); }
+
+/// Moves to CX:DX (signed) from the start, the position or the end (AL); DX:AX is the new position.
+void seekFile(Registers& r) {
+  static constexpr int kWhence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
+  uint8_t method = lowByte(r.ax);
+  if (method > 2) return failCall(r, kDosInvalidFunction);
+  auto offset = static_cast<int32_t>(static_cast<uint32_t>(r.cx) << 16 | r.dx);
+  uint32_t position = 0;
+  if (!finishCall(r, hostSeek(r.bx, offset, kWhence[method], &position))) return;
+  r.dx = static_cast<uint16_t>(position >> 16);
+  r.ax = static_cast<uint16_t>(position & 0xFFFF);
+}
+
+}  // namespace
+
+bool fileFunction(Registers& r) {
+  switch (highByte(r.ax)) {
+    case 0x3C: createFile(r); return true;
+    case 0x3D: openFile(r); return true;
+    case 0x3E: closeFile(r); return true;
+    case 0x3F: readFile(r); return true;
+    case 0x40: writeFile(r); return true;
+    case 0x41: deleteFile(r); return true;
+    case 0x42: seekFile(r); return true;
+    default: return false;
+  }
+}

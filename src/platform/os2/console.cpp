@@ -1,0 +1,10 @@
+#include "platform/os2_standin/doscalls.h"
+#include "platform/platform.h"
+
+int consoleWriteBytes(const char* bytes, uint32_t count) {
+  if (count == 0) return 0;
+  ULONG written = 0;
+  APIRET rc = DosWrite(HF_STDOUT, bytes, count, &written);
+  if (rc != NO_ERROR) return static_cast<int>(rc);
+  return written < count ? 101 : 0;
+}

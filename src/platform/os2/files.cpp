@@ -1,0 +1,82 @@
+#include "platform/os2/os2_path.h"
+#include "platform/os2_standin/doscalls.h"
+#include "platform/platform.h"
+
+static int openMode = stateFileMode;
+
+static HFILE handleOf(FileHandle file) { return static_cast<HFILE>(file.value); }
+
+/// DosOpen's access and sharing for an open mode: its low bits are the access
+/// (0 read, 1 write, 2 both); without sharing bits the file is shared for both.
+static ULONG openModeFlags(int mode) {
+  ULONG access = static_cast<ULONG>(mode & 3);
+  if (access > OPEN_ACCESS_READWRITE) access = OPEN_ACCESS_READWRITE;
+  ULONG share = static_cast<ULONG>(mode & 0x70);
+  if (share == 0) share = OPEN_SHARE_DENYNONE;
+  return access | share | OPEN_FLAGS_FAIL_ON_ERROR;
+}
+
+/// Opens path with the given DosOpen flags and stores the handle; a result code.
+static int openWith(const ShortText& path, ULONG openFlags, ULONG modeFlags, FileHandle* file) {
+  HFILE handle = 0;
+  ULONG action = 0;
+  APIRET rc = DosOpen(toCPath(path).chars, &handle, &action, 0, FILE_NORMAL, openFlags, modeFlags, nullptr);
+  if (rc != NO_ERROR) return static_cast<int>(rc);
+  file->value = static_cast<intptr_t>(handle);
+  return 0;
+}
+
+void setFileOpenMode(int mode) { openMode = mode; }
+
+int openExistingFile(const ShortText& path, FileHandle* file) {
+  return openWith(path, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW, openModeFlags(openMode), file);
+}
+
+int createFile(const ShortText& path, FileHandle* file) {
+  return openWith(path, OPEN_ACTION_REPLACE_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW,
+                  OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE | OPEN_FLAGS_FAIL_ON_ERROR, file);
+}
+
+int openTextFile(const ShortText& path, FileHandle* file) {
+  return openWith(path, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
+                  OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE | OPEN_FLAGS_FAIL_ON_ERROR, file);
+}
+
+int readFile(FileHandle file, void* buffer, uint32_t count, uint32_t* got) {
+  ULONG actual = 0;
+  APIRET rc = DosRead(handleOf(file), buffer, count, &actual);
+  *got = actual;
+  return static_cast<int>(rc);
+}
+
+int writeFile(FileHandle file, const void* bytes, uint32_t count, uint32_t* written) {
+  ULONG actual = 0;
+  APIRET rc = DosWrite(handleOf(file), bytes, count, &actual);
+  *written = actual;
+  return static_cast<int>(rc);
+}
+
+int seekFile(FileHandle file, uint32_t position) {
+  ULONG actual = 0;
+  return static_cast<int>(DosSetFilePtr(handleOf(file), static_cast<LONG>(position), FILE_BEGIN, &actual));
+}
+
+int fileSize(FileHandle file, uint32_t* size) {
+  ULONG here = 0;
+  ULONG end = 0;
+  APIRET rc = DosSetFilePtr(handleOf(file), 0, FILE_CURRENT, &here);
+  if (rc == NO_ERROR) rc = DosSetFilePtr(handleOf(file), 0, FILE_END, &end);
+  if (rc == NO_ERROR) rc = DosSetFilePtr(handleOf(file), static_cast<LONG>(here), FILE_BEGIN, &here);
+  *size = end;
+  return static_cast<int>(rc);
+}
+
+int truncateFile(FileHandle file, uint32_t size) {
+  APIRET rc = DosSetFileSize(handleOf(file), size);
+  if (rc != NO_ERROR) return static_cast<int>(rc);
+  return seekFile(file, size);
+}
+
+int closeFile(FileHandle file) { return static_cast<int>(DosClose(handleOf(file))); }
+
+int deleteFile(const ShortText& path) { return static_cast<int>(DosDelete(toCPath(path).chars)); }

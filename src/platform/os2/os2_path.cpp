@@ -1,0 +1,10 @@
+#include "platform/os2/os2_path.h"
+
+#include <cstring>
+
+CPath toCPath(const ShortText& text) {
+  CPath path;
+  std::memcpy(path.chars, text.chars, text.length);
+  path.chars[text.length] = '\0';
+  return path;
+}

@@ -1,0 +1,7 @@
+#include "platform/os2_standin/doscalls.h"
+#include "platform/platform.h"
+
+// OS/2 schedules the program itself: there is no slice to give up.
+bool releaseTimeSlice(int) { return false; }
+
+void exitProcess(int code) { DosExit(EXIT_PROCESS, static_cast<ULONG>(code)); }

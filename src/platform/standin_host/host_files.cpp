@@ -1,0 +1,126 @@
+#include "platform/standin_host/host_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace {
+
+/// True when the host directory may take new entries; root could write
+/// anywhere, so the permission bits decide.
+bool directoryWritable(const std::string& dir) {
+  struct stat st {};
+  if (stat(dir.c_str(), &st) != 0) return false;
+  return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+}
+
+int openFlags(HostAccess access) {
+  switch (access) {
+    case HostAccess::Read: return O_RDONLY;
+    case HostAccess::Write: return O_WRONLY;
+    default: return O_RDWR;
+  }
+}
+
+}  // namespace
+
+HostError hostErrorOf(int error, int fd) {
+  switch (error) {
+    case 0: return HostError::None;
+    case ENOENT: return HostError::FileNotFound;
+    case ENOTDIR: return HostError::PathNotFound;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS: return HostError::AccessDenied;
+    case EMFILE:
+    case ENFILE: return HostError::TooManyOpen;
+    case ENOSPC:
+    case EFBIG: return HostError::DiskFull;
+    case EBADF:
+      // A valid handle used against its access mode, as a write to a file opened for reading.
+      return fd >= 0 && fcntl(fd, F_GETFL) != -1 ? HostError::AccessDenied : HostError::InvalidHandle;
+    default: return HostError::Failure;
+  }
+}
+
+HostError hostOpenExisting(const std::string& targetPath, NameStyle style, HostAccess access, int* fd) {
+  ResolvedPath path;
+  HostError error = resolveTargetPath(targetPath, style, &path);
+  if (error != HostError::None) return error;
+  if (!path.exists) return HostError::FileNotFound;
+  if ((path.entry.attributes & kAttrDirectory) != 0) return HostError::AccessDenied;
+  if (access != HostAccess::Read && (path.entry.attributes & kAttrReadOnly) != 0) return HostError::AccessDenied;
+  int opened = open(path.hostPath.c_str(), openFlags(access) | O_CLOEXEC);
+  if (opened < 0) return hostErrorOf(errno, -1);
+  *fd = opened;
+  return HostError::None;
+}
+
+HostError hostCreateFile(const std::string& targetPath, NameStyle style, int* fd) {
+  ResolvedPath path;
+  HostError error = resolveTargetPath(targetPath, style, &path);
+  if (error != HostError::None) return error;
+  if (path.lastName.empty()) return HostError::AccessDenied;
+  if (path.exists && (path.entry.attributes & (kAttrDirectory | kAttrReadOnly)) != 0) return HostError::AccessDenied;
+  if (!path.exists && !directoryWritable(path.hostDir)) return HostError::AccessDenied;
+  int opened = open(path.hostPath.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (opened < 0) return hostErrorOf(errno, -1);
+  *fd = opened;
+  return HostError::None;
+}
+
+HostError hostDeleteFile(const std::string& targetPath, NameStyle style) {
+  ResolvedPath path;
+  HostError error = resolveTargetPath(targetPath, style, &path);
+  if (error != HostError::None) return error;
+  if (!path.exists) return HostError::FileNotFound;
+  if ((path.entry.attributes & (kAttrDirectory | kAttrReadOnly)) != 0) return HostError::AccessDenied;
+  if (!directoryWritable(path.hostDir)) return HostError::AccessDenied;
+  if (unlink(path.hostPath.c_str()) != 0) return hostErrorOf(errno, -1);
+  return HostError::None;
+}
+
+HostError hostRead(int fd, void* buffer, uint32_t count, uint32_t* got) {
+  *got = 0;
+  auto* to = static_cast<char*>(buffer);
+  while (*got < count) {
+    ssize_t n = read(fd, to + *got, count - *got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return hostErrorOf(errno, fd);
+    if (n == 0) break;
+    *got += static_cast<uint32_t>(n);
+  }
+  return HostError::None;
+}
+
+HostError hostWrite(int fd, const void* bytes, uint32_t count, uint32_t* written) {
+  *written = 0;
+  const auto* from = static_cast<const char*>(bytes);
+  while (*written < count) {
+    ssize_t n = write(fd, from + *written, count - *written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return hostErrorOf(errno, fd);
+    *written += static_cast<uint32_t>(n);
+  }
+  return HostError::None;
+}
+
+HostError hostSeek(int fd, int64_t offset, int whence, uint32_t* position) {
+  off_t at = lseek(fd, static_cast<off_t>(offset), whence);
+  if (at < 0) return hostErrorOf(errno, fd);
+  *position = static_cast<uint32_t>(at);
+  return HostError::None;
+}
+
+HostError hostSetSize(int fd, uint32_t size) {
+  if (ftruncate(fd, static_cast<off_t>(size)) != 0) return hostErrorOf(errno, fd);
+  return HostError::None;
+}
+
+HostError hostClose(int fd) {
+  if (close(fd) != 0) return hostErrorOf(errno, fd);
+  return HostError::None;
+}

@@ -1,0 +1,152 @@
+#include "platform/standin_host/host_names.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+namespace {
+
+char foldChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 0x20) : c; }
+
+/// Characters a DOS 8.3 name may hold once upper-cased.
+bool isShortNameChar(char c) {
+  auto code = static_cast<uint8_t>(c);
+  if (code >= 0x80) return true;
+  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
+  return c != '\0' && std::strchr("$%'-_@~`!(){}^#&", c) != nullptr;
+}
+
+bool allShortNameChars(const std::string& s) { return std::all_of(s.begin(), s.end(), isShortNameChar); }
+
+/// Drops blanks and dots, makes other invalid characters "_", upper-cases.
+std::string aliasPart(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    if (c == ' ' || c == '.') continue;
+    out += isShortNameChar(c) ? foldChar(c) : '_';
+  }
+  return out;
+}
+
+/// "BASE~N.EXT" in the way a FAT volume makes a short name of a long one:
+/// the base cut so that base and tail fit eight characters, three of the extension.
+std::string aliasName(const std::string& hostName, int number) {
+  size_t first = hostName.find_first_not_of('.');
+  std::string name = first == std::string::npos ? std::string() : hostName.substr(first);
+  size_t dot = name.rfind('.');
+  std::string base = aliasPart(name.substr(0, dot));
+  std::string ext = dot == std::string::npos ? std::string() : aliasPart(name.substr(dot + 1)).substr(0, 3);
+  if (base.empty()) base.push_back('_');
+  std::string tail(1, '~');
+  tail += std::to_string(number);
+  std::string alias = base.substr(0, 8 - tail.size()) + tail;
+  return ext.empty() ? alias : alias + "." + ext;
+}
+
+/// Gives every entry its DOS name: valid 8.3 names first, in listing order, then
+/// aliases numbered from 1 past every name already taken.
+void assignShortNames(std::vector<HostEntry>* entries) {
+  std::set<std::string> taken;
+  std::vector<HostEntry*> needAlias;
+  for (HostEntry& e : *entries) {
+    std::string upper = upperName(e.hostName);
+    if (isShortName(e.hostName) && taken.insert(upper).second) {
+      e.shownName = upper;
+    } else {
+      needAlias.push_back(&e);
+    }
+  }
+  for (HostEntry* e : needAlias) {
+    int n = 1;
+    while (taken.count(aliasName(e->hostName, n)) != 0) ++n;
+    e->shownName = aliasName(e->hostName, n);
+    taken.insert(e->shownName);
+  }
+}
+
+}  // namespace
+
+bool sameNameFolded(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (foldChar(a[i]) != foldChar(b[i])) return false;
+  }
+  return true;
+}
+
+bool nameBefore(const std::string& a, const std::string& b) {
+  size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    auto x = static_cast<uint8_t>(foldChar(a[i]));
+    auto y = static_cast<uint8_t>(foldChar(b[i]));
+    if (x != y) return x < y;
+  }
+  if (a.size() != b.size()) return a.size() < b.size();
+  return a < b;
+}
+
+std::string upperName(const std::string& name) {
+  std::string out = name;
+  for (char& c : out) c = foldChar(c);
+  return out;
+}
+
+bool isShortName(const std::string& name) {
+  size_t dot = name.find('.');
+  std::string base = name.substr(0, dot);
+  std::string ext = dot == std::string::npos ? std::string() : name.substr(dot + 1);
+  if (base.empty() || base.size() > 8 || !allShortNameChars(base)) return false;
+  if (dot == std::string::npos) return true;
+  return !ext.empty() && ext.size() <= 3 && allShortNameChars(ext);
+}
+
+std::string dosNameOf(const std::string& name) {
+  if (name == "." || name == "..") return name;
+  std::string upper = upperName(name);
+  size_t dot = upper.find('.');
+  std::string base = upper.substr(0, dot).substr(0, 8);
+  if (dot == std::string::npos) return base;
+  std::string ext = upper.substr(dot + 1);
+  ext = ext.substr(0, ext.find('.')).substr(0, 3);
+  return ext.empty() ? base : base + "." + ext;
+}
+
+uint8_t attributesOf(const std::string& hostName, uint32_t mode) {
+  uint8_t attributes = 0;
+  if (!hostName.empty() && hostName[0] == '.') attributes |= kAttrHidden;
+  if (S_ISDIR(mode)) return attributes | kAttrDirectory;
+  // Root may write anything; the permission bits are what marks a file read-only.
+  if ((mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) attributes |= kAttrReadOnly;
+  return attributes | kAttrArchive;
+}
+
+bool listHostDirectory(const std::string& hostDir, NameStyle style, std::vector<HostEntry>* entries) {
+  entries->clear();
+  DIR* dir = opendir(hostDir.c_str());
+  if (dir == nullptr) return false;
+  while (const dirent* d = readdir(dir)) {
+    std::string name = d->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat st {};
+    if (fstatat(dirfd(dir), d->d_name, &st, 0) != 0 && fstatat(dirfd(dir), d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      continue;
+    }
+    HostEntry e;
+    e.hostName = name;
+    e.shownName = name;
+    e.attributes = attributesOf(name, st.st_mode);
+    e.size = st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);
+    e.modified = st.st_mtime;
+    entries->push_back(e);
+  }
+  closedir(dir);
+  std::sort(entries->begin(), entries->end(),
+            [](const HostEntry& a, const HostEntry& b) { return nameBefore(a.hostName, b.hostName); });
+  if (style == NameStyle::Short83) assignShortNames(entries);
+  return true;
+}

@@ -1,0 +1,136 @@
+#include "platform/standin_host/host_paths.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace {
+
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool isDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+std::vector<std::string> splitComponents(const std::string& path) {
+  std::vector<std::string> parts;
+  std::string current;
+  for (char c : path) {
+    if (!isSeparator(c)) {
+      current += c;
+      continue;
+    }
+    if (!current.empty()) parts.push_back(current);
+    current.clear();
+  }
+  if (!current.empty()) parts.push_back(current);
+  return parts;
+}
+
+std::string parentOf(const std::string& dir) {
+  size_t slash = dir.rfind('/');
+  if (slash == std::string::npos || slash == 0) return "/";
+  return dir.substr(0, slash);
+}
+
+/// The entry of dir that the target means by name: for OS/2 the same name without
+/// regard to case (the exact spelling first), for DOS the shown 8.3 name, else the
+/// host name without regard to case.
+bool findEntry(const std::string& dir, const std::string& name, NameStyle style, HostEntry* found) {
+  std::vector<HostEntry> entries;
+  if (!listHostDirectory(dir, style, &entries)) return false;
+  if (style == NameStyle::Short83) {
+    std::string wanted = dosNameOf(name);
+    for (const HostEntry& e : entries) {
+      if (e.shownName == wanted) return *found = e, true;
+    }
+  } else {
+    for (const HostEntry& e : entries) {
+      if (e.hostName == name) return *found = e, true;
+    }
+  }
+  for (const HostEntry& e : entries) {
+    if (sameNameFolded(e.hostName, name)) return *found = e, true;
+  }
+  return false;
+}
+
+/// The name under which the style shows the host entry dir/hostName.
+std::string shownNameOf(const std::string& dir, const std::string& hostName, NameStyle style) {
+  if (style == NameStyle::Long) return hostName;
+  std::vector<HostEntry> entries;
+  listHostDirectory(dir, style, &entries);
+  for (const HostEntry& e : entries) {
+    if (e.hostName == hostName) return e.shownName;
+  }
+  return dosNameOf(hostName);
+}
+
+/// Sets out to the directory dir itself.
+void resolveToDirectory(const std::string& dir, ResolvedPath* out) {
+  out->hostDir = dir;
+  out->hostPath = dir;
+  out->lastName.clear();
+  out->exists = true;
+  out->entry = HostEntry{};
+  out->entry.attributes = kAttrDirectory;
+}
+
+}  // namespace
+
+std::string joinHostPath(const std::string& dir, const std::string& name) {
+  return dir == "/" ? "/" + name : dir + "/" + name;
+}
+
+std::string hostCurrentDirectory() {
+  char buffer[4096];
+  if (getcwd(buffer, sizeof buffer) == nullptr) return "/";
+  return buffer;
+}
+
+HostError resolveTargetPath(const std::string& targetPath, NameStyle style, ResolvedPath* out) {
+  *out = ResolvedPath{};
+  size_t start = targetPath.size() >= 2 && isDriveLetter(targetPath[0]) && targetPath[1] == ':' ? 2 : 0;
+  bool rooted = start < targetPath.size() && isSeparator(targetPath[start]);
+  std::vector<std::string> parts = splitComponents(targetPath.substr(start));
+  std::string dir = rooted ? "/" : hostCurrentDirectory();
+  for (size_t k = 0; k + 1 < parts.size(); ++k) {
+    if (parts[k] == ".") continue;
+    if (parts[k] == "..") {
+      dir = parentOf(dir);
+      continue;
+    }
+    HostEntry e;
+    if (!findEntry(dir, parts[k], style, &e) || (e.attributes & kAttrDirectory) == 0) return HostError::PathNotFound;
+    dir = joinHostPath(dir, e.hostName);
+  }
+  std::string last = parts.empty() ? std::string() : parts.back();
+  if (last.empty() || last == "." || last == "..") {
+    resolveToDirectory(last == ".." ? parentOf(dir) : dir, out);
+    return HostError::None;
+  }
+  out->hostDir = dir;
+  out->lastName = last;
+  HostEntry e;
+  if (findEntry(dir, last, style, &e)) {
+    out->exists = true;
+    out->entry = e;
+    out->hostPath = joinHostPath(dir, e.hostName);
+    return HostError::None;
+  }
+  // DOS makes the names it creates upper case and 8.3.
+  out->hostPath = joinHostPath(dir, style == NameStyle::Short83 ? dosNameOf(last) : last);
+  return HostError::None;
+}
+
+std::string targetFormOf(const std::string& hostPath, NameStyle style) {
+  std::string form = "C:";
+  std::string dir = "/";
+  std::vector<std::string> parts = splitComponents(hostPath);
+  if (parts.empty()) return form + "\\";
+  for (const std::string& part : parts) {
+    form += '\\';
+    form += shownNameOf(dir, part, style);
+    dir = joinHostPath(dir, part);
+  }
+  return form;
+}

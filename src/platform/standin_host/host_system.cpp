@@ -1,0 +1,75 @@
+#include "platform/standin_host/host_system.h"
+
+#include <sched.h>
+#include <sys/sysinfo.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+constexpr uint64_t kTimerHz = 1193180;
+constexpr uint64_t kTimerDivisor = 65536;
+constexpr uint32_t kTicksPerDay = 0x1800B0;
+
+}  // namespace
+
+HostLocalTime hostLocalTime() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  tm local{};
+  localtime_r(&now.tv_sec, &local);
+  HostLocalTime t;
+  t.year = local.tm_year + 1900;
+  t.month = local.tm_mon + 1;
+  t.day = local.tm_mday;
+  t.weekday = local.tm_wday;
+  t.hour = local.tm_hour;
+  t.minute = local.tm_min;
+  t.second = local.tm_sec;
+  t.hundredths = static_cast<int>(now.tv_nsec / 10000000);
+  return t;
+}
+
+uint32_t hostTicksSinceMidnight() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  tm local{};
+  localtime_r(&now.tv_sec, &local);
+  uint64_t seconds = static_cast<uint64_t>(local.tm_hour) * 3600 + local.tm_min * 60 + local.tm_sec;
+  return timerTicksAt(seconds * 1000000 + static_cast<uint64_t>(now.tv_nsec) / 1000);
+}
+
+uint32_t timerTicksAt(uint64_t microseconds) {
+  uint64_t ticks = microseconds * kTimerHz / (kTimerDivisor * 1000000);
+  // The last moments of the day (and a leap second) must not reach the count at
+  // which the BIOS starts a new day.
+  return ticks >= kTicksPerDay ? kTicksPerDay - 1 : static_cast<uint32_t>(ticks);
+}
+
+uint64_t hostAvailableMemory() {
+  struct sysinfo info {};
+  if (sysinfo(&info) != 0) return 0;
+  return (static_cast<uint64_t>(info.freeram) + info.freeswap) * info.mem_unit;
+}
+
+std::string hostProgramPath() {
+  char buffer[4096];
+  ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (n <= 0) return std::string();
+  return std::string(buffer, static_cast<size_t>(n));
+}
+
+std::string hostCommandText(int argc, char** argv) {
+  std::string text;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) text += ' ';
+    text += argv[i];
+  }
+  return text;
+}
+
+void hostYield() { sched_yield(); }
+
+void hostExit(int code) { std::exit(code); }

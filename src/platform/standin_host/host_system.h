@@ -1,0 +1,29 @@
+#pragma once
+// The Linux host's clock, memory, process and command line, for the OS/2 and
+// DOS stand-ins.
+#include <cstdint>
+#include <string>
+
+/// The host's local date and time.
+struct HostLocalTime {
+  int year = 0, month = 0, day = 0, weekday = 0;
+  int hour = 0, minute = 0, second = 0, hundredths = 0;
+};
+
+/// Reads the host's local clock.
+HostLocalTime hostLocalTime();
+/// PC timer ticks (1193180/65536 per second) since local midnight, below one
+/// day's count of 1573040.
+uint32_t hostTicksSinceMidnight();
+/// The timer ticks of that many microseconds after midnight, held below 1573040.
+uint32_t timerTicksAt(uint64_t microseconds);
+/// Bytes of memory the host has available, physical and swap.
+uint64_t hostAvailableMemory();
+/// The running program's host path.
+std::string hostProgramPath();
+/// The host arguments 1 to argc - 1 joined by one blank.
+std::string hostCommandText(int argc, char** argv);
+/// Gives the processor to other processes.
+void hostYield();
+/// Ends the process with the exit code.
+[[noreturn]] void hostExit(int code);

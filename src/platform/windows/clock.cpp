@@ -1,0 +1,28 @@
+#include <windows.h>
+
+#include "platform/platform.h"
+#include "time/timestamp.h"
+
+void readLocalDate(int32_t* year, int32_t* month, int32_t* day) {
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  *year = now.wYear;
+  *month = now.wMonth;
+  *day = now.wDay;
+}
+
+void readLocalTime(int32_t* hour, int32_t* minute, int32_t* second) {
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  *hour = now.wHour;
+  *minute = now.wMinute;
+  *second = now.wSecond;
+}
+
+int32_t tickCount() {
+  DateTimeParts parts;
+  readLocalTime(&parts.hour, &parts.minute, &parts.second);
+  readLocalDate(&parts.year, &parts.month, &parts.day);
+  // 18 ticks to the second, wrapping in 32 bits.
+  return static_cast<int32_t>(static_cast<uint32_t>(dateToTimestamp(parts)) * 18u);
+}

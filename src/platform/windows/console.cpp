@@ -1,0 +1,13 @@
+#include <windows.h>
+
+#include "platform/platform.h"
+
+int consoleWriteBytes(const char* bytes, uint32_t count) {
+  if (count == 0) return 0;
+  DWORD written = 0;
+  // WriteFile, not the console API: the bytes go out unchanged, redirected or not.
+  if (!WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), bytes, count, &written, nullptr)) {
+    return static_cast<int>(GetLastError());
+  }
+  return written < count ? 101 : 0;
+}

@@ -1,0 +1,8 @@
+#include <windows.h>
+
+#include "platform/platform.h"
+
+// Windows schedules the program itself: there is no slice to give up.
+bool releaseTimeSlice(int) { return false; }
+
+void exitProcess(int code) { ExitProcess(static_cast<UINT>(code)); }

@@ -1,0 +1,98 @@
+#include "platform/standin_host/host_files.h"
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include "temp_dir.h"
+
+namespace {
+
+class HostFiles : public TempDirTest {};
+
+TEST_F(HostFiles, ReadOnlyFilesOpenForReadingOnly) {
+  // The tests run as root, who may write anything: the permission bits must decide.
+  writeHostFile("ro.txt", "keep", 0444);
+  int fd = -1;
+  EXPECT_EQ(hostOpenExisting("ro.txt", NameStyle::Long, HostAccess::ReadWrite, &fd), HostError::AccessDenied);
+  EXPECT_EQ(hostOpenExisting("ro.txt", NameStyle::Long, HostAccess::Write, &fd), HostError::AccessDenied);
+  EXPECT_EQ(hostCreateFile("RO.TXT", NameStyle::Long, &fd), HostError::AccessDenied);
+  EXPECT_EQ(hostDeleteFile("ro.txt", NameStyle::Short83), HostError::AccessDenied);
+  ASSERT_EQ(hostOpenExisting("RO.TXT", NameStyle::Short83, HostAccess::Read, &fd), HostError::None);
+  hostClose(fd);
+  EXPECT_EQ(readHostFile("ro.txt"), "keep");
+}
+
+TEST_F(HostFiles, DirectoriesAreNoFiles) {
+  makeHostDir("sub");
+  int fd = -1;
+  EXPECT_EQ(hostOpenExisting("sub", NameStyle::Long, HostAccess::Read, &fd), HostError::AccessDenied);
+  EXPECT_EQ(hostCreateFile("sub", NameStyle::Long, &fd), HostError::AccessDenied);
+  EXPECT_EQ(hostDeleteFile("sub", NameStyle::Long), HostError::AccessDenied);
+}
+
+TEST_F(HostFiles, MissingFileAndMissingDirectoryDiffer) {
+  int fd = -1;
+  EXPECT_EQ(hostOpenExisting("none.txt", NameStyle::Long, HostAccess::Read, &fd), HostError::FileNotFound);
+  EXPECT_EQ(hostOpenExisting("nodir\\none.txt", NameStyle::Long, HostAccess::Read, &fd), HostError::PathNotFound);
+  EXPECT_EQ(hostCreateFile("nodir\\new.txt", NameStyle::Short83, &fd), HostError::PathNotFound);
+  EXPECT_EQ(hostDeleteFile("none.txt", NameStyle::Long), HostError::FileNotFound);
+}
+
+TEST_F(HostFiles, ReadOnlyDirectoryTakesNoNewFiles) {
+  makeHostDir("locked");
+  writeHostFile("locked/old.txt", "old");
+  chmod((root_ + "/locked").c_str(), 0555);
+  int fd = -1;
+  EXPECT_EQ(hostCreateFile("locked\\new.txt", NameStyle::Long, &fd), HostError::AccessDenied);
+  EXPECT_EQ(hostDeleteFile("locked\\old.txt", NameStyle::Long), HostError::AccessDenied);
+  // An existing file there can still be emptied, as on a host that allows it.
+  ASSERT_EQ(hostCreateFile("locked\\OLD.TXT", NameStyle::Long, &fd), HostError::None);
+  hostClose(fd);
+  EXPECT_EQ(readHostFile("locked/old.txt"), "");
+}
+
+TEST_F(HostFiles, WriteOnAReadHandleIsDenied) {
+  writeHostFile("a.txt", "abc");
+  int fd = -1;
+  ASSERT_EQ(hostOpenExisting("a.txt", NameStyle::Long, HostAccess::Read, &fd), HostError::None);
+  uint32_t written = 99;
+  EXPECT_EQ(hostWrite(fd, "x", 1, &written), HostError::AccessDenied);
+  EXPECT_EQ(written, 0u);
+  hostClose(fd);
+  EXPECT_EQ(hostClose(fd), HostError::InvalidHandle);
+}
+
+TEST_F(HostFiles, FullDeviceStoresNothing) {
+  int fd = -1;
+  ASSERT_EQ(hostOpenExisting("C:\\dev\\full", NameStyle::Long, HostAccess::ReadWrite, &fd), HostError::None);
+  uint32_t written = 99;
+  EXPECT_EQ(hostWrite(fd, "abcdef", 6, &written), HostError::DiskFull);
+  EXPECT_EQ(written, 0u);
+  hostClose(fd);
+}
+
+TEST_F(HostFiles, FullDiskShortensAWrite) {
+  // A file size limit stands in for a full disk: the write stores what fits.
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{10, 10};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    int fd = -1;
+    if (hostCreateFile("big.dat", NameStyle::Long, &fd) != HostError::None) _exit(200);
+    uint32_t written = 0;
+    HostError error = hostWrite(fd, "0123456789abcdefghij", 20, &written);
+    _exit(error == HostError::DiskFull ? static_cast<int>(written) : 201);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 10);
+  EXPECT_EQ(readHostFile("big.dat"), "0123456789");
+}
+
+}  // namespace

@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "fake_platform.h"
+#include "packet/per_file_run.h"
+#include "platform/idle.h"
+#include "platform/target.h"
+#include "run/driver.h"
+#include "run/run_settings.h"
+#include "time/serial.h"
+
+namespace {
+
+using Fields = std::map<std::string, std::string>;
+using Args = std::vector<std::string>;
+
+std::string str(const ShortText& t) { return std::string(t.chars, t.length); }
+
+/// Every RunSettings field as text, so one comparison shows all differences.
+Fields fieldsOf(const RunSettings& s) {
+  return {
+      {"area", str(s.areaTag)},
+      {"dir", str(s.packetDir)},
+      {"fromName", str(s.fromName)},
+      {"msgId", str(s.fromMsgIdAddress)},
+      {"from", str(s.fromAddress)},
+      {"toName", str(s.toName)},
+      {"to", str(s.toAddress)},
+      {"dest", str(s.packetDestination)},
+      {"subject", str(s.subject)},
+      {"origin", str(s.origin)},
+      {"msgKb", std::to_string(s.messageSizeKb)},
+      {"pktBytes", std::to_string(s.packetSizeLimit)},
+      {"netmail", s.isNetmail ? "yes" : "no"},
+      {"packet", str(s.packetName)},
+  };
+}
+
+/// What "-Aecho -F,2:5020/1" gives with the clock at tick 0.
+Fields echomailDefaults() {
+  return {
+      {"area", "echo"},
+      {"dir", ""},
+      {"fromName", "Q-Lume"},
+      {"msgId", "2:5020/1"},
+      {"from", "2:5020/1"},
+      {"toName", "All"},
+      {"to", "2:5020/1"},
+      {"dest", ""},
+      {"subject", "Something"},
+      {"origin", "-=( Automatically posted message )=-"},
+      {"msgKb", "8"},
+      {"pktBytes", "262144"},
+      {"netmail", "no"},
+      {"packet", "00000001.pkt"},
+  };
+}
+
+/// What "-F,1:234/5 -T,1:234/6" gives with the clock at tick 0.
+Fields netmailDefaults() {
+  Fields f = echomailDefaults();
+  f["area"] = "netmail";
+  f["netmail"] = "yes";
+  f["msgId"] = f["from"] = "1:234/5";
+  f["toName"] = "SysOp";
+  f["to"] = f["dest"] = "1:234/6";
+  return f;
+}
+
+const std::vector<std::string> kEcho = {"-Aecho", "-F,2:5020/1"};
+const std::vector<std::string> kNet = {"-F,1:234/5", "-T,1:234/6"};
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+/// The whole console of a fatal error: error line and usage screen.
+std::string errorScreen(const std::string& message) {
+  return "[\xFB] Error: " + message +
+         "\r\n"
+         "Usage: QLUME.EXE Text.Txt [Packet.Pkt] [<Switches>]\r\n"
+         "Switches:\r\n"
+         " -A[<areatag or 'netmail'>][,<packet directory>]\r\n"
+         " -F[<'From' name>],<'From' MsgId>[,<'From' address>]\r\n"
+         " -T[<'To' name>],<'To' address>[,<Packet destinaton>]\r\n"
+         " -S[<Message subject>]\r\n"
+         " -O[<Message origin>]\r\n"
+         " -M[<Message size (kB)>][,<Packet size (kB)>]\r\n";
+}
+
+/// A regular expression that matches exactly these bytes and nothing else.
+std::string exactly(const std::string& bytes) {
+  std::string re = "^";
+  for (char c : bytes) {
+    if (std::string(".[]{}()\\*+?^$|").find(c) != std::string::npos) re += '\\';
+    re += c;
+  }
+  return re + "$";
+}
+
+class CommandLineTest : public ::testing::Test {
+ protected:
+  void SetUp() override { resetFakePlatform(); }
+
+  /// Parameters 2 and later; parameter 1 is the input mask.
+  void setArgs(const std::vector<std::string>& args) {
+    fakeParams = {"C:\\QLUME\\QLUME.EXE", "in.txt"};
+    fakeParams.insert(fakeParams.end(), args.begin(), args.end());
+  }
+};
+
+struct SettingsCase {
+  const char* name;
+  std::vector<std::string> args;
+  Fields base;
+  Fields changes;
+};
+
+TEST_F(CommandLineTest, FillsEverySetting) {
+  const bool dos = kTarget == Target::Dos;
+  const std::vector<std::string> fillers(252, "w");
+  const SettingsCase cases[] = {
+      {"echomail defaults", kEcho, echomailDefaults(), {}},
+      {"slash switches", {"/aecho", "/F,2:5020/1"}, echomailDefaults(), {}},
+      {"netmail defaults", kNet, netmailDefaults(), {}},
+      {"-A alone is netmail", Args{"-A"} + kNet, netmailDefaults(), {}},
+      {"NETMAIL keeps its case", Args{"-ANETMAIL"} + kNet, netmailDefaults(), {{"area", "NETMAIL"}}},
+      {"word among switches ignored", {"-Aecho", "stray", "-F,2:5020/1"}, echomailDefaults(), {}},
+      // Sender
+      {"msgid and sender address apart",
+       {"-Aecho", "-FJohn,1:234/5,1:234/6"},
+       echomailDefaults(),
+       {{"fromName", "John"}, {"msgId", "1:234/5"}, {"from", "1:234/6"}, {"to", "1:234/6"}}},
+      {"0:0/0 is Failure", {"-Aecho", "-F,0:0/0"}, echomailDefaults(),
+       {{"msgId", "Failure"}, {"from", "Failure"}, {"to", "Failure"}}},
+      {"addresses made canonical", {"-Aecho", "-F,2:5020/1.0, 2:05020/001"}, echomailDefaults(), {}},
+      // Area and packet directory
+      {"backslash added to dir", {"-Aecho,C:\\OUT", "-F,2:5020/1"}, echomailDefaults(), {{"dir", "C:\\OUT\\"}}},
+      {"no second backslash", {"-Aecho,C:\\OUT\\", "-F,2:5020/1"}, echomailDefaults(), {{"dir", "C:\\OUT\\"}}},
+      {"empty dir is the current one", {"-Aecho,", "-F,2:5020/1"}, echomailDefaults(), {{"dir", ".\\"}}},
+      {"quote in -A is ordinary", {"-A\"echo", "-F,2:5020/1"}, echomailDefaults(), {{"area", "\"echo"}}},
+      // Recipient and packet destination
+      {"echomail recipient", kEcho + Args{"-TSysop,1:234/5,1:234/0"}, echomailDefaults(),
+       {{"toName", "Sysop"}, {"to", "1:234/5"}, {"dest", "1:234/0"}}},
+      {"destination as typed", kEcho + Args{"-T,1:234/5.0"}, echomailDefaults(),
+       {{"to", "1:234/5"}, {"dest", "1:234/5.0"}}},
+      {"echomail bad recipient falls back", kEcho + Args{"-TBoss,garbage"}, echomailDefaults(),
+       {{"toName", "Boss"}, {"dest", "garbage"}}},
+      {"recipient name only", kEcho + Args{"-TBoss"}, echomailDefaults(), {{"toName", "Boss"}}},
+      // Sizes
+      {"-M0", kEcho + Args{"-M0"}, echomailDefaults(), {}},
+      {"-Mabc", kEcho + Args{"-Mabc"}, echomailDefaults(), {}},
+      {"-M61 echomail", kEcho + Args{"-M61"}, echomailDefaults(), {}},
+      {"-M60 echomail", kEcho + Args{"-M60"}, echomailDefaults(), {{"msgKb", "60"}}},
+      {"-M31 netmail", kNet + Args{"-M31"}, netmailDefaults(), {}},
+      {"-M30 netmail", kNet + Args{"-M30"}, netmailDefaults(), {{"msgKb", "30"}}},
+      {"-M8,4", kEcho + Args{"-M8,4"}, echomailDefaults(), {}},
+      {"-M8,8", kEcho + Args{"-M8,8"}, echomailDefaults(), {{"pktBytes", "8192"}}},
+      {"-M,100", kEcho + Args{"-M,100"}, echomailDefaults(), {{"pktBytes", "102400"}}},
+      {"-M20", kEcho + Args{"-M20"}, echomailDefaults(), {{"msgKb", "20"}}},
+      {"largest packet size", kEcho + Args{"-M1,2097151"}, echomailDefaults(),
+       {{"msgKb", "1"}, {"pktBytes", "2147482624"}}},
+      {"packet size held", kEcho + Args{"-M1,2097152"}, echomailDefaults(),
+       {{"msgKb", "1"}, {"pktBytes", "2147482624"}}},
+      {"packet size held from hex", kEcho + Args{"-M1,$7FFFFFFF"}, echomailDefaults(),
+       {{"msgKb", "1"}, {"pktBytes", "2147482624"}}},
+      // DOS keeps the low 16 bits of the message size before the range test.
+      {"-M65537,1", kEcho + Args{"-M65537,1"}, echomailDefaults(),
+       dos ? Fields{{"msgKb", "1"}, {"pktBytes", "1024"}} : Fields{}},
+      {"-M-65535", kEcho + Args{"-M-65535"}, echomailDefaults(),
+       dos ? Fields{{"msgKb", "1"}} : Fields{}},
+      // Subject and origin
+      {"unquoted subject ends at a blank", kEcho + Args{"-SHello world", "-OMy origin"},
+       echomailDefaults(), {{"subject", "Hello"}, {"origin", "My"}}},
+      {"quoted subject across parameters", kEcho + Args{"-S\"Hello", "world\"", "-OHome"},
+       echomailDefaults(), {{"subject", "Hello world"}, {"origin", "Home"}}},
+      {"text behind the closing quote", kEcho + Args{"-S\"Hi\"there"}, echomailDefaults(),
+       {{"subject", "Hi"}}},
+      {"empty quotes give the default", kEcho + Args{"-S\"\""}, echomailDefaults(), {}},
+      {"unclosed quote takes the rest", kEcho + Args{"-S\"Hello", "-x"}, echomailDefaults(),
+       {{"subject", "Hello -x "}}},
+      {"quoted sender name",
+       {"-F\"John", "Smith\",1:234/5", "-Aecho"},
+       echomailDefaults(),
+       {{"fromName", "John Smith"}, {"msgId", "1:234/5"}, {"from", "1:234/5"}, {"to", "1:234/5"}}},
+      {"quoted recipient name", kEcho + Args{"-T\"Big", "Boss\",1:234/5,1:234/7"},
+       echomailDefaults(), {{"toName", "Big Boss"}, {"to", "1:234/5"}, {"dest", "1:234/7"}}},
+      // Packet name
+      {"packet name without its directory", Args{"C:\\FIDO\\DAILY.PKT"} + kEcho,
+       echomailDefaults(), {{"packet", "DAILY.PKT"}}},
+      {"long packet name", Args{"C:\\FIDO\\VERYLONGNAME.PKTX"} + kEcho, echomailDefaults(),
+       {{"packet", dos ? "VERYLONG.PKT" : "VERYLONGNAME.PKTX"}}},
+      {"parameters past 255 ignored", kEcho + fillers + Args{"-x"}, echomailDefaults(), {}},
+  };
+  for (const SettingsCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    setArgs(c.args);
+    parseCommandLine();
+    Fields expected = c.base;
+    for (const auto& [key, value] : c.changes) expected[key] = value;
+    EXPECT_EQ(fieldsOf(settings), expected);
+    EXPECT_EQ(fakeConsole, "");
+  }
+}
+
+TEST_F(CommandLineTest, SeedsTheRunFromOneTickReading) {
+  fakeTick = 12345;
+  spinnerCounter = 7;
+  setArgs(kEcho);
+  parseCommandLine();
+  EXPECT_EQ(runStartTick, 12345);
+  EXPECT_EQ(lastIdleTick, 12345);
+  EXPECT_EQ(spinnerCounter, 0);
+  // The generated name is the first draw after the seed.
+  EXPECT_EQ(str(settings.packetName), "62A6551E.pkt");
+  EXPECT_EQ(serialState, 12345u * 134775813u + 1u);
+}
+
+struct ErrorCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::string message;
+};
+
+TEST_F(CommandLineTest, UserErrorsEndTheRunWithTheUsageScreen) {
+  const std::string from = "Invalid 'From' address: ";
+  const std::string to = "Invalid or missing 'To' address";
+  const ErrorCase cases[] = {
+      {"only the mask", {}, from},
+      {"only a packet name", {"DAILY.PKT"}, from},
+      {"name without comma", {"-FJohn"}, from},
+      {"address without zone", {"-F,234/5"}, from},
+      {"bad sender address", {"-F,1:234/5,1:234"}, from},
+      {"quoted name without address", {"-F\"John", "Smith\""}, from},
+      {"netmail without recipient", {"-F,1:234/5"}, to},
+      {"netmail incomplete recipient", {"-F,1:234/5", "-T,1:234"}, to},
+      {"duplicate letter", {"-a", "-A"}, "Duplicate parameter: -A"},
+      {"duplicate with slash", {"/a", "-A"}, "Duplicate parameter: -A"},
+      {"duplicate subject", {"-sOne", "/STwo"}, "Duplicate parameter: -S"},
+      {"duplicate before the address checks", {"-F,bad", "-f,1:2/3"}, "Duplicate parameter: -F"},
+      {"invalid letter", {"-x"}, "Invalid parameter: -X"},
+      {"invalid letter twice", {"-x", "-x"}, "Invalid parameter: -X"},
+      {"invalid before the address checks", {"-F,bad", "-Q"}, "Invalid parameter: -Q"},
+      {"digit shown as is", {"-1"}, "Invalid parameter: -1"},
+      {"Cyrillic capital shown small", {"-\x80"}, "Invalid parameter: -\xA0"},
+      {"Cyrillic capital of the upper row", {"-\x9F"}, "Invalid parameter: -\xEF"},
+      {"Cyrillic capital yo", {"-\xF0"}, "Invalid parameter: -\xF1"},
+      {"Cyrillic small letter", {"-\xE0"}, "Invalid parameter: -\xE0"},
+      {"lone dash", {"-"}, "Invalid parameter: -"},
+      {"lone slash", {"-Aecho", "/"}, "Invalid parameter: -"},
+      {"parameter 255 is still read", kEcho + std::vector<std::string>(251, "w") + Args{"-x"},
+       "Invalid parameter: -X"},
+  };
+  for (const ErrorCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    setArgs(c.args);
+    EXPECT_EXIT(parseCommandLine(), ::testing::ExitedWithCode(1), exactly(errorScreen(c.message)));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,194 @@
+#pragma once
+// Shared by the packet writer's tests: a reader that splits packet bytes into
+// their records and strings, the target's identification texts written out by
+// hand, and a fixture that posts texts into a temporary packet directory.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fake_platform.h"
+#include "packet/per_file_run.h"
+#include "platform/idle.h"
+#include "platform/target.h"
+#include "run/run_settings.h"
+#include "time/serial.h"
+#include "time/timestamp.h"
+
+/// One packed message: its 14 header bytes and its five strings without their NULs.
+struct PackedMessage {
+  std::string header;
+  std::string date, toName, fromName, subject, text;
+};
+
+/// A packet split into its records; problem is empty when the bytes form a whole packet.
+struct Packet {
+  std::string header;
+  std::vector<PackedMessage> messages;
+  std::string problem;
+};
+
+/// Splits packet bytes into header, messages and terminator.
+inline Packet readPacket(const std::string& bytes) {
+  Packet p;
+  if (bytes.size() < 58) {
+    p.problem = "shorter than a packet header";
+    return p;
+  }
+  p.header = bytes.substr(0, 58);
+  size_t at = 58;
+  for (;;) {
+    if (at + 2 > bytes.size()) {
+      p.problem = "no terminator";
+      return p;
+    }
+    if (bytes[at] == 0 && bytes[at + 1] == 0) {
+      if (at + 2 != bytes.size()) p.problem = "bytes behind the terminator";
+      return p;
+    }
+    if (at + 14 > bytes.size() || bytes[at] != 2 || bytes[at + 1] != 0) {
+      p.problem = "bad message header at " + std::to_string(at);
+      return p;
+    }
+    PackedMessage m;
+    m.header = bytes.substr(at, 14);
+    at += 14;
+    for (std::string* field : {&m.date, &m.toName, &m.fromName, &m.subject, &m.text}) {
+      size_t nul = bytes.find('\0', at);
+      if (nul == std::string::npos) {
+        p.problem = "unterminated string at " + std::to_string(at);
+        return p;
+      }
+      *field = bytes.substr(at, nul - at);
+      at = nul + 1;
+    }
+    p.messages.push_back(m);
+  }
+}
+
+/// The bytes of a hex listing such as "64 00 05 00"; blanks are ignored.
+inline std::string hexBytes(const std::string& listing) {
+  std::string out;
+  std::string digits;
+  for (char c : listing) {
+    if (c == ' ') continue;
+    digits += c;
+    if (digits.size() == 2) {
+      out += static_cast<char>(std::stoi(digits, nullptr, 16));
+      digits.clear();
+    }
+  }
+  return out;
+}
+
+/// The text split at CR; a final CR gives no empty last piece.
+inline std::vector<std::string> crLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t cr = text.find('\r', start);
+    if (cr == std::string::npos) cr = text.size();
+    lines.push_back(text.substr(start, cr - start));
+    start = cr + 1;
+  }
+  return lines;
+}
+
+/// The PID line's mark of this build's target.
+inline std::string expectedPidMark() {
+  if (kTarget == Target::Windows) return "/W32";
+  if (kTarget == Target::Os2) return "/2";
+  return "";
+}
+
+/// The target tag that follows "0.06/Beta/" in the Via line.
+inline std::string expectedViaTag() {
+  if (kTarget == Target::Windows) return "W32";
+  if (kTarget == Target::Os2) return "OS2";
+  return "DOS";
+}
+
+/// Posts texts into packets in a fresh directory, from settings set up by hand.
+class PacketFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    resetFakePlatform();
+    lastTimestamp = 0;
+    serialState = 0;
+    spinnerCounter = 0;
+    lastIdleTick = 0;
+    dir = makeTempDir();
+    inputDir = makeTempDir();
+    useEchomail();
+  }
+
+  void TearDown() override {
+    std::filesystem::remove_all(dir);
+    std::filesystem::remove_all(inputDir);
+  }
+
+  /// Echomail into area Echo from 2:5020/100 to the packet destination 1:234/5.6.
+  void useEchomail() {
+    settings = RunSettings{};
+    settings.areaTag = makeText("Echo");
+    settings.packetDir = makeText(dir.c_str());
+    settings.fromName = makeText("John");
+    settings.fromMsgIdAddress = makeText("2:5020/100");
+    settings.fromAddress = makeText("2:5020/100");
+    settings.toName = makeText("All");
+    settings.toAddress = makeText("2:5020/100");
+    settings.packetDestination = makeText("1:234/5.6");
+    settings.subject = makeText("Hi");
+    settings.origin = makeText("Home");
+    settings.messageSizeKb = 8;
+    settings.packetSizeLimit = 262144;
+    settings.isNetmail = false;
+  }
+
+  /// Netmail from the point 2:5020/100.3 to 1:234/5, also the packet destination.
+  void useNetmail() {
+    settings = RunSettings{};
+    settings.areaTag = makeText("netmail");
+    settings.packetDir = makeText(dir.c_str());
+    settings.fromName = makeText("Q-Lume");
+    settings.fromMsgIdAddress = makeText("2:5020/100.3");
+    settings.fromAddress = makeText("2:5020/100.3");
+    settings.toName = makeText("SysOp");
+    settings.toAddress = makeText("1:234/5");
+    settings.packetDestination = makeText("1:234/5");
+    settings.subject = makeText("Something");
+    settings.origin = makeText("-=( Automatically posted message )=-");
+    settings.messageSizeKb = 8;
+    settings.packetSizeLimit = 262144;
+    settings.isNetmail = true;
+  }
+
+  /// Writes an input text and returns its path.
+  ShortText input(const std::string& name, const std::string& text) {
+    writeHostFile(inputDir + name, text);
+    return makeText((inputDir + name).c_str());
+  }
+
+  /// Posts text as one input file into the named packet.
+  int32_t post(const std::string& text, const std::string& packetName = "out.pkt") {
+    return processFile(input("in.txt", text), makeText(packetName.c_str()));
+  }
+
+  std::string packetBytes(const std::string& name) { return readHostFile(dir + name); }
+  Packet packet(const std::string& name) { return readPacket(packetBytes(name)); }
+
+  /// Names of the files in the packet directory, sorted.
+  std::vector<std::string> packetNames() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  std::string dir;
+  std::string inputDir;
+};

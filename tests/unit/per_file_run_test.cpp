@@ -1,0 +1,431 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <csignal>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "packet_support.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+constexpr unsigned char kMarks[8] = {0xFA, 0xFE, 0x23, 0xDB, 0xB1, 0x23, 0xFE, 0xFA};
+
+/// Bytes of one packed message as it stands in the file.
+size_t messageSize(const PackedMessage& m) {
+  return 14 + m.date.size() + m.toName.size() + m.fromName.size() + m.subject.size() + m.text.size() + 5;
+}
+
+/// The MSGID serial of an echomail message from 2:5020/100.
+std::string serialOf(const PackedMessage& m) {
+  const std::string key = "\x01MSGID: 2:5020/100 ";
+  size_t at = m.text.find(key);
+  return at == std::string::npos ? "" : m.text.substr(at + key.size(), 8);
+}
+
+/// The packet name drawn right after the given serial.
+std::string nameAfter(const std::string& serial) {
+  uint32_t next = static_cast<uint32_t>(std::stoul(serial, nullptr, 16)) * 134775813u + 1u;
+  char name[16];
+  std::snprintf(name, sizeof name, "%08X.pkt", next);
+  return name;
+}
+
+std::string asInput(int lines) {
+  std::string text;
+  for (int i = 1; i <= lines; ++i) {
+    std::string line = "line " + std::to_string(i) + " ";
+    text += line + std::string(99 - line.size(), '.') + "\r\n";
+  }
+  return text;
+}
+
+std::string lowered(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+/// A packet made by hand: a header of 58 'H' bytes, filler bytes, a terminator.
+std::string foreignPacket(size_t filler) { return std::string(58, 'H') + std::string(filler, 'x') + "\0\0"s; }
+
+class PerFileRunTest : public PacketFixture {
+ protected:
+  /// The messages of a 1 kB split of the 30-line text, written with no packet limit.
+  std::vector<size_t> referenceSizes() {
+    settings.messageSizeKb = 1;
+    post(asInput(30), "reference.pkt");
+    std::vector<size_t> sizes;
+    for (const PackedMessage& m : packet("reference.pkt").messages) sizes.push_back(messageSize(m));
+    std::filesystem::remove(dir + "reference.pkt");
+    lastTimestamp = 0;
+    serialState = 0;
+    spinnerCounter = 0;
+    fakeConsole.clear();
+    return sizes;
+  }
+
+  /// Reads the packets of one run in the order they were written, from the named
+  /// one on, each next name following from the last serial of the packet before.
+  std::vector<std::pair<std::string, Packet>> packetsInOrder(std::string name, size_t messages) {
+    std::vector<std::pair<std::string, Packet>> packets;
+    size_t seen = 0;
+    while (seen < messages) {
+      Packet p = packet(name);
+      if (!p.problem.empty() || p.messages.empty()) {
+        ADD_FAILURE() << name << ": " << p.problem;
+        break;
+      }
+      packets.emplace_back(name, p);
+      seen += p.messages.size();
+      name = nameAfter(serialOf(p.messages.back()));
+    }
+    return packets;
+  }
+};
+
+TEST_F(PerFileRunTest, NewPacketIsHeaderMessagesTerminator) {
+  int32_t result = post("Hello\r\n");
+  std::string bytes = packetBytes("out.pkt");
+  EXPECT_EQ(packetNames(), std::vector<std::string>{"out.pkt"});
+  Packet p = readPacket(bytes);
+  EXPECT_EQ(p.problem, "");
+  EXPECT_EQ(p.messages.size(), 1u);
+  EXPECT_EQ(bytes.substr(bytes.size() - 2), "\0\0"s);
+  EXPECT_EQ(result, static_cast<int32_t>(bytes.size() - 2));
+}
+
+struct ConsoleCase {
+  const char* name;
+  bool netmail;
+  const char* packetName;
+  const char* packetDestination;
+  std::string console;
+};
+
+TEST_F(PerFileRunTest, AreaAndWritingLines) {
+  const ConsoleCase cases[] = {
+      {"destination apart", false, "out.pkt", "1:234/5.6",
+       "[\xFB] Area: ECHO\r\n[\xFA] Writing: out.pkt (2:5020/100 -> 2:5020/100 via 1:234/5.6)\r"},
+      {"destination the recipient", false, "out.pkt", "2:5020/100",
+       "[\xFB] Area: ECHO\r\n[\xFA] Writing: out.pkt (2:5020/100 -> 2:5020/100)\r"},
+      {"empty destination", false, "out.pkt", "",
+       "[\xFB] Area: ECHO\r\n[\xFA] Writing: out.pkt (2:5020/100 -> 2:5020/100 via )\r"},
+      {"names compared as texts", false, "out.pkt", "2:5020/100.0",
+       "[\xFB] Area: ECHO\r\n[\xFA] Writing: out.pkt (2:5020/100 -> 2:5020/100 via 2:5020/100.0)\r"},
+      {"packet name lower-cased", false, "DAILY.PKT", "2:5020/100",
+       "[\xFB] Area: ECHO\r\n[\xFA] Writing: daily.pkt (2:5020/100 -> 2:5020/100)\r"},
+      {"Cyrillic packet name lower-cased", false, "\x80\x9F.PKT", "2:5020/100",
+       "[\xFB] Area: ECHO\r\n[\xFA] Writing: \xA0\xEF.pkt (2:5020/100 -> 2:5020/100)\r"},
+      {"netmail", true, "out.pkt", "1:234/5",
+       "[\xFB] Area: NETMAIL\r\n[\xFA] Writing: out.pkt (2:5020/100.3 -> 1:234/5)\r"},
+  };
+  for (const ConsoleCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    if (c.netmail) useNetmail();
+    settings.packetDestination = makeText(c.packetDestination);
+    EXPECT_NE(post("Hello\r\n", c.packetName), 0);
+    EXPECT_EQ(testing::PrintToString(fakeConsole), testing::PrintToString(c.console));
+  }
+}
+
+TEST_F(PerFileRunTest, SpinnerMarksCycleAcrossPacketsAndFiles) {
+  std::vector<size_t> sizes = referenceSizes();
+  settings.packetSizeLimit = static_cast<int32_t>(58 + sizes[0] - 1);
+  post(asInput(30));  // several packets
+  for (int i = 0; i < 9; ++i) post("x\r\n", "single" + std::to_string(i) + ".pkt");
+  std::vector<unsigned char> marks;
+  for (size_t at = fakeConsole.find("] Writing: "); at != std::string::npos;
+       at = fakeConsole.find("] Writing: ", at + 1)) {
+    marks.push_back(static_cast<unsigned char>(fakeConsole[at - 1]));
+  }
+  ASSERT_GT(marks.size(), 10u);
+  for (size_t i = 0; i < marks.size(); ++i) EXPECT_EQ(marks[i], kMarks[i % 8]) << "packet " << i;
+
+  // The counter is one byte: after 255 comes 0.
+  fakeConsole.clear();
+  spinnerCounter = 254;
+  for (int i = 0; i < 3; ++i) post("x\r\n", "wrap" + std::to_string(i) + ".pkt");
+  EXPECT_EQ(fakeConsole.substr(fakeConsole.find("Writing: wrap0") - 3, 2), "[\xFE");
+  EXPECT_EQ(fakeConsole.substr(fakeConsole.find("Writing: wrap1") - 3, 2), "[\xFA");
+  EXPECT_EQ(fakeConsole.substr(fakeConsole.find("Writing: wrap2") - 3, 2), "[\xFA");
+}
+
+TEST_F(PerFileRunTest, AppendsOverTheTerminatorAndKeepsTheHeader) {
+  post("First\r\n");
+  std::string before = packetBytes("out.pkt");
+  // A header of another day and product: appending must not touch it.
+  before.replace(4, 12, hexBytes("CF07 0B00 1F00 1700 3B00 3B00"));
+  before.replace(54, 4, "ABCD");
+  writeHostFile(dir + "out.pkt", before);
+
+  int32_t result = post("Second\r\n");
+  std::string after = packetBytes("out.pkt");
+  ASSERT_GT(after.size(), before.size());
+  EXPECT_EQ(after.substr(0, before.size() - 2), before.substr(0, before.size() - 2));
+  Packet p = readPacket(after);
+  EXPECT_EQ(p.problem, "");
+  ASSERT_EQ(p.messages.size(), 2u);
+  EXPECT_NE(p.messages[0].text.find("\rFirst\r"), std::string::npos);
+  EXPECT_NE(p.messages[1].text.find("\rSecond\r"), std::string::npos);
+  // The new message begins where the terminator was.
+  EXPECT_EQ(after.substr(before.size() - 2, 2), "\x02\x00"s);
+  EXPECT_EQ(result, static_cast<int32_t>(after.size() - 2));
+}
+
+struct RolloverCase {
+  const char* name;
+  int limitChange;  ///< added to the size of the named packet after its first message
+  size_t messagesInFirst;
+  const char* secondName;
+};
+
+TEST_F(PerFileRunTest, RollsOverOncePastTheLimit) {
+  const RolloverCase cases[] = {
+      {"one byte past the limit is full", -1, 1, "08088406.pkt"},
+      {"equal to the limit is not full", 0, 2, "DC6DAC1F.pkt"},
+  };
+  for (const RolloverCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    std::vector<size_t> sizes = referenceSizes();
+    const uint32_t limit = static_cast<uint32_t>(58 + sizes[0] + c.limitChange);
+    settings.packetSizeLimit = static_cast<int32_t>(limit);
+    int32_t result = post(asInput(30));
+
+    auto packets = packetsInOrder("out.pkt", sizes.size());
+    ASSERT_GE(packets.size(), 2u);
+    EXPECT_EQ(packets[0].second.messages.size(), c.messagesInFirst);
+    EXPECT_EQ(packets[1].first, c.secondName);
+    std::set<std::string> written;
+    int64_t total = 0;
+    std::string console = "[\xFB] Area: ECHO\r\n";
+    size_t part = 0;
+    for (size_t i = 0; i < packets.size(); ++i) {
+      SCOPED_TRACE(packets[i].first);
+      const Packet& p = packets[i].second;
+      written.insert(packets[i].first);
+      uint32_t size = static_cast<uint32_t>(packetBytes(packets[i].first).size() - 2);
+      total += size;
+      EXPECT_EQ(p.header, packets[0].second.header);
+      // Full only when past the limit, and only by its last message.
+      if (i + 1 < packets.size()) EXPECT_GT(size, limit);
+      EXPECT_LE(size - messageSize(p.messages.back()), limit);
+      for (const PackedMessage& m : p.messages) {
+        ++part;
+        std::string note = "\x10 Continue (Part " + std::to_string(part) + ") \x11\r";
+        EXPECT_EQ(m.text.find(note) != std::string::npos, part > 1) << "part " << part;
+      }
+      console += "["s + static_cast<char>(kMarks[i % 8]) + "] Writing: " + lowered(packets[i].first) +
+                 " (2:5020/100 -> 2:5020/100 via 1:234/5.6)\r";
+    }
+    EXPECT_EQ(part, sizes.size());
+    std::vector<std::string> names = packetNames();
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), written);
+    EXPECT_EQ(result, total);
+    EXPECT_EQ(testing::PrintToString(fakeConsole), testing::PrintToString(console));
+  }
+}
+
+TEST_F(PerFileRunTest, TextEndingWithAFullPacketOpensNoOther) {
+  std::vector<size_t> sizes = referenceSizes();
+  settings.packetSizeLimit = static_cast<int32_t>(58 + sizes[0]);
+  post(asInput(12));  // two parts: the second makes the packet full
+  EXPECT_EQ(packetNames(), std::vector<std::string>{"out.pkt"});
+  EXPECT_EQ(packet("out.pkt").messages.size(), 2u);
+  EXPECT_EQ(fakeConsole.find("Writing", fakeConsole.find("Writing") + 1), std::string::npos);
+}
+
+TEST_F(PerFileRunTest, NextInputFileGoesBackToTheNamedPacket) {
+  std::vector<size_t> sizes = referenceSizes();
+  settings.packetSizeLimit = static_cast<int32_t>(58 + sizes[0] - 1);
+  post(asInput(30));
+  std::string first = packetBytes("out.pkt");
+  ASSERT_EQ(readPacket(first).messages.size(), 1u);
+
+  // Already past the limit: the named packet takes one message, then the run rolls over.
+  size_t packetsBefore = packetNames().size();
+  EXPECT_NE(post(asInput(30)), 0);
+  std::string second = packetBytes("out.pkt");
+  EXPECT_EQ(second.substr(0, first.size() - 2), first.substr(0, first.size() - 2));
+  Packet p = readPacket(second);
+  EXPECT_EQ(p.problem, "");
+  ASSERT_EQ(p.messages.size(), 2u);
+  EXPECT_NE(p.messages[1].text.find("0.06\rline 1 "), std::string::npos);
+  EXPECT_GT(packetNames().size(), packetsBefore);
+}
+
+TEST_F(PerFileRunTest, ExistingFreshNameIsAppendedTo) {
+  std::vector<size_t> sizes = referenceSizes();
+  settings.packetSizeLimit = static_cast<int32_t>(58 + sizes[0] - 1);
+  writeHostFile(dir + "08088406.pkt", foreignPacket(0));
+  EXPECT_NE(post(asInput(30)), 0);
+  Packet p = packet("08088406.pkt");
+  EXPECT_EQ(p.problem, "");
+  EXPECT_EQ(p.header, std::string(58, 'H'));
+  ASSERT_FALSE(p.messages.empty());
+  EXPECT_NE(p.messages[0].text.find("\x10 Continue (Part 2) \x11\r"), std::string::npos);
+}
+
+struct ForeignFileCase {
+  const char* name;
+  std::string bytes;
+  bool takenAsPacket;
+};
+
+TEST_F(PerFileRunTest, OnlyAFileThatCanBeAPacketIsAppendedTo) {
+  const ForeignFileCase cases[] = {
+      {"empty file", "", false},
+      {"a few bytes", "abc", false},
+      {"59 bytes ending in 00 00", std::string(57, 'x') + "\0\0"s, false},
+      {"no terminator at the end", std::string(98, 'x') + "\0\x01"s, false},
+      {"01 00 at the end", std::string(98, 'x') + "\x01\0"s, false},
+      {"60 bytes ending in 00 00", foreignPacket(0), true},
+      {"longer, ending in 00 00", foreignPacket(100), true},
+  };
+  for (const ForeignFileCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    settings.packetDestination = settings.toAddress;
+    writeHostFile(dir + "Junk.PKT", c.bytes);
+    int32_t result = post("Hello\r\n", "Junk.PKT");
+    std::string after = packetBytes("Junk.PKT");
+    EXPECT_EQ(packetNames(), std::vector<std::string>{"Junk.PKT"});
+    if (!c.takenAsPacket) {
+      EXPECT_EQ(result, 0);
+      EXPECT_EQ(testing::PrintToString(after), testing::PrintToString(c.bytes));
+      EXPECT_EQ(fakeConsole, "[\xFB] Area: ECHO\r\n[\xFA] Writing: junk.pkt (2:5020/100 -> 2:5020/100)\r"
+                             "[-] Not a packet, left untouched: " +
+                                 lowered(dir) + "junk.pkt\r\n");
+      continue;
+    }
+    EXPECT_EQ(result, static_cast<int32_t>(after.size() - 2));
+    EXPECT_EQ(after.substr(0, c.bytes.size() - 2), c.bytes.substr(0, c.bytes.size() - 2));
+    Packet p = readPacket(after);
+    EXPECT_EQ(p.problem, "");
+    EXPECT_EQ(p.messages.size(), 1u);
+  }
+}
+
+TEST_F(PerFileRunTest, ForeignFileUnderARolloverNameUndoesTheRun) {
+  const bool namedPacketExisted[] = {false, true};
+  for (bool existed : namedPacketExisted) {
+    SCOPED_TRACE(existed ? "named packet existed" : "named packet new");
+    TearDown();
+    SetUp();
+    std::vector<size_t> sizes = referenceSizes();
+    settings.packetSizeLimit = static_cast<int32_t>(58 + sizes[0] - 1);
+    if (existed) writeHostFile(dir + "out.pkt", foreignPacket(10));
+    writeHostFile(dir + "08088406.pkt", "junk");
+    EXPECT_EQ(post(asInput(30)), 0);
+    EXPECT_EQ(packetBytes("08088406.pkt"), "junk");
+    if (existed) {
+      EXPECT_EQ(testing::PrintToString(packetBytes("out.pkt")), testing::PrintToString(foreignPacket(10)));
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(dir + "out.pkt"));
+    }
+    EXPECT_EQ(packetNames().size(), existed ? 2u : 1u);
+  }
+}
+
+TEST_F(PerFileRunTest, InputThatCannotBeOpenedTouchesNoPacket) {
+  int32_t result = processFile(makeText((inputDir + "missing.txt").c_str()), makeText("out.pkt"));
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(fakeConsole, "");
+  EXPECT_TRUE(packetNames().empty());
+
+  writeHostFile(dir + "out.pkt", foreignPacket(10));
+  result = processFile(makeText((inputDir + "missing.txt").c_str()), makeText("out.pkt"));
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(fakeConsole, "");
+  EXPECT_EQ(testing::PrintToString(packetBytes("out.pkt")), testing::PrintToString(foreignPacket(10)));
+}
+
+struct MemoryCase {
+  int kb;
+  int32_t freeMemory;
+  bool posted;
+};
+
+// The run needs more than messageSizeKb * 1024 - 58 + 512 + 999 bytes free.
+TEST_F(PerFileRunTest, TooLittleMemoryPostsNothing) {
+  const MemoryCase cases[] = {
+      {1, 2477, false},
+      {1, 2478, true},
+      {60, 62893, false},
+      {60, 62894, true},
+  };
+  for (const MemoryCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.kb) + " kB with " + std::to_string(c.freeMemory) + " bytes free");
+    TearDown();
+    SetUp();
+    settings.messageSizeKb = static_cast<MessageSizeKb>(c.kb);
+    fakeFreeMemory = c.freeMemory;
+    int32_t result = post("Hello\r\n");
+    EXPECT_EQ(result != 0, c.posted);
+    EXPECT_EQ(packetNames().size(), c.posted ? 1u : 0u);
+    if (!c.posted) EXPECT_EQ(fakeConsole, "");
+  }
+}
+
+/// In a child process: posts text into out.pkt while no file can grow past
+/// size bytes; exits with 0 when the run reports that nothing was posted.
+[[noreturn]] void postOnFullDisk(const ShortText& text, rlim_t size) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit;
+  getrlimit(RLIMIT_FSIZE, &limit);
+  limit.rlim_cur = size;
+  setrlimit(RLIMIT_FSIZE, &limit);
+  _exit(processFile(text, makeText("out.pkt")) == 0 ? 0 : 2);
+}
+
+struct FullDiskCase {
+  const char* name;
+  std::string namedPacket;  ///< the named packet before the run; empty when there is none
+  std::string rolloverPacket;
+  int32_t packetLimit;
+  rlim_t fileSizeLimit;
+};
+
+// A full disk is a file that cannot grow past a size: the run is then undone as
+// a whole, and every packet is as it was before.
+TEST_F(PerFileRunTest, FailedWriteUndoesTheWholeRun) {
+  const FullDiskCase cases[] = {
+      {"header cannot be written", "", "", 262144, 30},
+      {"message cannot be written", "", "", 262144, 200},
+      {"appending fails", foreignPacket(300), "", 262144, 400},
+      {"the packet after a rollover fails", "", foreignPacket(2000), 100, 2100},
+  };
+  for (const FullDiskCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    settings.messageSizeKb = 1;
+    settings.packetSizeLimit = c.packetLimit;
+    if (!c.namedPacket.empty()) writeHostFile(dir + "out.pkt", c.namedPacket);
+    if (!c.rolloverPacket.empty()) writeHostFile(dir + "08088406.pkt", c.rolloverPacket);
+    ShortText text = input("in.txt", asInput(30));
+    EXPECT_EXIT(postOnFullDisk(text, c.fileSizeLimit), ::testing::ExitedWithCode(0), "");
+    std::vector<std::string> expected;
+    if (!c.rolloverPacket.empty()) expected.push_back("08088406.pkt");
+    if (!c.namedPacket.empty()) expected.push_back("out.pkt");
+    EXPECT_EQ(packetNames(), expected);
+    if (!c.namedPacket.empty()) {
+      EXPECT_EQ(testing::PrintToString(packetBytes("out.pkt")), testing::PrintToString(c.namedPacket));
+    }
+    if (!c.rolloverPacket.empty()) {
+      EXPECT_EQ(testing::PrintToString(packetBytes("08088406.pkt")), testing::PrintToString(c.rolloverPacket));
+    }
+  }
+}
+
+}  // namespace

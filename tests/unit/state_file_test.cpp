@@ -1,0 +1,125 @@
+// The state file beside the program: creation, reading, writing back, and the
+// ways a bad or unreachable file ends the run.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+#include <string>
+
+#include "fake_platform.h"
+#include "time/state_file.h"
+#include "time/timestamp.h"
+
+namespace {
+
+class StateFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    resetFakePlatform();
+    lastTimestamp = 0;
+    dir = makeTempDir();
+    path = dir + stateFileName;
+    // The program's directory as the target writes it, with backslashes.
+    std::string targetDir = dir;
+    for (char& c : targetDir) {
+      if (c == '/') c = '\\';
+    }
+    programDir = makeText(targetDir.c_str());
+  }
+  void TearDown() override {
+    programDir = ShortText{};
+    std::filesystem::remove_all(dir);
+  }
+
+  std::string dir;
+  std::string path;
+};
+
+const std::string kUsageScreen =
+    "[\xFB] Error: Can't create tempfile\r\n"
+    "Usage: QLUME.EXE Text.Txt [Packet.Pkt] [<Switches>]\r\n"
+    "Switches:\r\n"
+    " -A[<areatag or 'netmail'>][,<packet directory>]\r\n"
+    " -F[<'From' name>],<'From' MsgId>[,<'From' address>]\r\n"
+    " -T[<'To' name>],<'To' address>[,<Packet destinaton>]\r\n"
+    " -S[<Message subject>]\r\n"
+    " -O[<Message origin>]\r\n"
+    " -M[<Message size (kB)>][,<Packet size (kB)>]\r\n";
+
+TEST_F(StateFileTest, AMissingFileIsCreatedHoldingZero) {
+  lastTimestamp = 12345;
+  readStateFile();
+  EXPECT_EQ(lastTimestamp, 0);
+  EXPECT_EQ(readHostFile(path), std::string(4, '\0'));
+}
+
+TEST_F(StateFileTest, TheFirstRecordIsReadLittleEndianAndSigned) {
+  const struct {
+    std::string bytes;
+    int32_t expected;
+  } cases[] = {
+      {std::string("\x78\x56\x34\x12", 4), 0x12345678},
+      {std::string("\x37\x33\x6d\x09", 4), 158151479},
+      {std::string("\xFF\xFF\xFF\xFF", 4), -1},
+      {std::string("\x00\x00\x00\x80", 4), INT32_MIN},
+      {std::string("\xFF\xFF\xFF\x7F", 4), INT32_MAX},
+      {std::string("\x01\x00\x00\x00\x02\x00\x00\x00", 8), 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected);
+    writeHostFile(path, c.bytes);
+    readStateFile();
+    EXPECT_EQ(lastTimestamp, c.expected);
+    EXPECT_EQ(readHostFile(path), c.bytes);
+  }
+}
+
+TEST_F(StateFileTest, WriteBackReplacesOnlyTheFirstFourBytes) {
+  writeHostFile(path, std::string("\x01\x00\x00\x00" "ABCD", 8));
+  readStateFile();
+  ASSERT_EQ(lastTimestamp, 1);
+  lastTimestamp = 0x0A0B0C0D;
+  writeStateFile();
+  EXPECT_EQ(readHostFile(path), std::string("\x0D\x0C\x0B\x0A" "ABCD", 8));
+}
+
+TEST_F(StateFileTest, ARunCarriesTheLastStampToTheNextRun) {
+  readStateFile();
+  Timestamp first = nextTimestamp();
+  nextTimestamp();
+  Timestamp last = nextTimestamp();
+  writeStateFile();
+  EXPECT_EQ(readHostFile(path).size(), 4u);
+
+  lastTimestamp = 0;
+  readStateFile();
+  EXPECT_EQ(lastTimestamp, last);
+  EXPECT_EQ(nextTimestamp(), first + 3);  // the clock still stands where it stood
+}
+
+TEST_F(StateFileTest, AFileShorterThanARecordEndsTheRunWithCode100) {
+  for (const std::string& bytes : {std::string("\x01\x02", 2), std::string()}) {
+    SCOPED_TRACE(bytes.size());
+    writeHostFile(path, bytes);
+    EXPECT_EXIT(readStateFile(), ::testing::ExitedWithCode(100), "I/O error 100");
+    EXPECT_EQ(readHostFile(path), bytes);
+  }
+}
+
+TEST_F(StateFileTest, AFileThatCannotBeCreatedEndsInTheUsageScreen) {
+  programDir = programDir + "missing\\";
+  EXPECT_EXIT(readStateFile(), ::testing::ExitedWithCode(1), ::testing::Matcher<const std::string&>(kUsageScreen));
+  EXPECT_FALSE(std::filesystem::exists(dir + "missing"));
+}
+
+TEST_F(StateFileTest, WriteBackDoesNotCreateARemovedFile) {
+  readStateFile();
+  ASSERT_EQ(unlink(path.c_str()), 0);
+  lastTimestamp = 7;
+  EXPECT_EXIT(writeStateFile(), ::testing::ExitedWithCode(2), "I/O error 2");
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+}  // namespace
