@@ -1,16 +1,18 @@
 // The command line parser over arbitrary command texts, split by the target's
-// own rule. The build picks the splitter: the OS/2 or Windows one, or the DOS
-// command tail rule.
+// own splitter: the DOS command tail rule, or the rule of OS/2 and Windows
+// (their two splitters share it and its declaration).
+#include <algorithm>
 #include <csetjmp>
 #include <cstdlib>
 #include <string>
 
 #include "fuzz_check.h"
 #include "fuzz_platform.h"
+#include "platform/dos/split_command_line.h"
+#include "platform/os2/split_command_line.h"
 #include "platform/platform.h"
 #include "platform/target.h"
 #include "run/run_settings.h"
-#include "split_command_line.h"
 #include "text/address.h"
 #include "text/case_map.h"
 #include "text/path_parts.h"
@@ -19,7 +21,8 @@ namespace {
 
 // More than the parser looks at, so that its own limit is tried.
 constexpr int kMaxParams = 300;
-
+// The DOS command tail holds 127 characters.
+constexpr size_t kDosTailLength = 127;
 
 bool startsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
 
@@ -95,7 +98,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   resetFuzzPlatform();
   std::string line(reinterpret_cast<const char*>(data), size);
   static ShortText params[kMaxParams];
-  int count = splitCommandLine(line.c_str(), params, kMaxParams);
+  int count = 0;
+  if constexpr (kTarget == Target::Dos) {
+    count = splitCommandTail(line.data(), static_cast<int>(std::min(size, kDosTailLength)), params, kMaxParams);
+  } else {
+    count = splitCommandLine(line.c_str(), params, kMaxParams);
+  }
   for (int i = 0; i < count; ++i) fuzz.params.push_back(params[i]);
   if (kTarget != Target::Dos) {
     // These splitters hand over no double quote.

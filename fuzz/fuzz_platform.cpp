@@ -14,8 +14,10 @@ constexpr size_t kConsoleCap = 4096;
 
 struct OpenFile {
   std::string path;
+  std::string* data = nullptr;  ///< the file's bytes in fuzz.files; deleting an open file is refused
   uint32_t position = 0;
   bool open = false;
+  bool text = false;  ///< opened as an input text: reads may come in pieces
 };
 
 std::vector<OpenFile> handles;
@@ -26,11 +28,14 @@ OpenFile* handleOf(FileHandle file) {
   return f->open ? f : nullptr;
 }
 
-int openHandle(const std::string& path, FileHandle* file) {
-  handles.push_back(OpenFile{path, 0, true});
+int openHandle(const std::string& path, FileHandle* file, bool text = false) {
+  handles.push_back(OpenFile{path, &fuzz.files[path], 0, true, text});
   file->value = static_cast<intptr_t>(handles.size() - 1);
   return 0;
 }
+
+// An empty path or one that ends in a separator names a directory, no file.
+bool namesAFile(const std::string& path) { return !path.empty() && path.back() != '\\'; }
 
 }  // namespace
 
@@ -63,15 +68,14 @@ void setFileOpenMode(int) {}
 int openExistingFile(const ShortText& path, FileHandle* file) {
   std::string p = str(path);
   auto it = fuzz.files.find(p);
-  if (it == fuzz.files.end()) return 2;
+  if (!namesAFile(p) || it == fuzz.files.end()) return 2;
   fuzz.recordFilesOpened.push_back(FuzzOpen{p, static_cast<uint32_t>(it->second.size()), false});
   return openHandle(p, file);
 }
 
 int createFile(const ShortText& path, FileHandle* file) {
   std::string p = str(path);
-  // An empty name or one that ends in a separator names no file.
-  if (p.empty() || p.back() == '\\') return 3;
+  if (!namesAFile(p)) return 3;
   std::string& bytes = fuzz.files[p];
   if (fuzz.diskRoom >= 0) fuzz.diskRoom += static_cast<int64_t>(bytes.size());
   bytes.clear();
@@ -81,18 +85,18 @@ int createFile(const ShortText& path, FileHandle* file) {
 
 int openTextFile(const ShortText& path, FileHandle* file) {
   std::string p = str(path);
-  if (fuzz.files.count(p) == 0) return 2;
-  return openHandle(p, file);
+  if (!namesAFile(p) || fuzz.files.count(p) == 0) return 2;
+  return openHandle(p, file, true);
 }
 
 int readFile(FileHandle file, void* buffer, uint32_t count, uint32_t* got) {
   *got = 0;
   OpenFile* f = handleOf(file);
   if (f == nullptr) std::abort();
-  const std::string& bytes = fuzz.files[f->path];
+  const std::string& bytes = *f->data;
   uint32_t left = f->position < bytes.size() ? static_cast<uint32_t>(bytes.size()) - f->position : 0;
   uint32_t n = count < left ? count : left;
-  if (fuzz.readChunk != 0 && n > fuzz.readChunk) n = fuzz.readChunk;
+  if (f->text && fuzz.readChunk != 0 && n > fuzz.readChunk) n = fuzz.readChunk;
   std::memcpy(buffer, bytes.data() + f->position, n);
   f->position += n;
   *got = n;
@@ -105,7 +109,7 @@ int writeFile(FileHandle file, const void* bytes, uint32_t count, uint32_t* writ
   *written = 0;
   OpenFile* f = handleOf(file);
   if (f == nullptr) std::abort();
-  std::string& data = fuzz.files[f->path];
+  std::string& data = *f->data;
   uint64_t n = count;
   if (fuzz.diskRoom >= 0) {
     uint64_t reach = data.size() + static_cast<uint64_t>(fuzz.diskRoom);
@@ -134,14 +138,14 @@ int seekFile(FileHandle file, uint32_t position) {
 int fileSize(FileHandle file, uint32_t* size) {
   OpenFile* f = handleOf(file);
   if (f == nullptr) std::abort();
-  *size = static_cast<uint32_t>(fuzz.files[f->path].size());
+  *size = static_cast<uint32_t>(f->data->size());
   return 0;
 }
 
 int truncateFile(FileHandle file, uint32_t size) {
   OpenFile* f = handleOf(file);
   if (f == nullptr) std::abort();
-  std::string& data = fuzz.files[f->path];
+  std::string& data = *f->data;
   if (fuzz.diskRoom >= 0 && size < data.size()) fuzz.diskRoom += static_cast<int64_t>(data.size() - size);
   data.resize(size, '\0');
   f->position = size;
@@ -156,9 +160,13 @@ int closeFile(FileHandle file) {
   return 0;
 }
 
+// The targets refuse to delete an open file; the core must close it first.
 int deleteFile(const ShortText& path) {
   auto it = fuzz.files.find(str(path));
   if (it == fuzz.files.end()) return 2;
+  for (const OpenFile& f : handles) {
+    if (f.open && f.data == &it->second) std::abort();
+  }
   if (fuzz.diskRoom >= 0) fuzz.diskRoom += static_cast<int64_t>(it->second.size());
   fuzz.files.erase(it);
   return 0;

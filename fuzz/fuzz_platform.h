@@ -25,7 +25,7 @@ struct FuzzPlatform {
   std::vector<FuzzOpen> recordFilesOpened;       ///< record files opened or created, in order
   int64_t diskRoom = -1;                         ///< bytes the files may still grow by; -1 no limit
   int fullDiskCode = 0;                          ///< result of a write the full disk cut short
-  uint32_t readChunk = 0;                        ///< most bytes one read delivers; 0 no limit
+  uint32_t readChunk = 0;                        ///< most bytes one read of a text delivers; 0 no limit
   int32_t freeMemory = 16 * 1024 * 1024;
   std::jmp_buf* exitJump = nullptr;              ///< where exitProcess goes; abort when null
   int exitCode = -1;                             ///< the code exitProcess was given

@@ -6,30 +6,13 @@
 
 #include "fuzz_check.h"
 #include "fuzz_platform.h"
+#include "line_model.h"
 #include "platform/text_file.h"
 
 namespace {
 
 constexpr char kCtrlZ = 0x1A;
 constexpr uint32_t kMaxLine = 255;
-
-
-// The lines a reader must give: the text ends at its first Ctrl-Z; a line runs
-// to its CR (at most 255 bytes of it are kept); one LF right behind the CR
-// belongs to the line end.
-std::vector<std::string> modelLines(const std::string& bytes) {
-  std::string text = bytes.substr(0, bytes.find(kCtrlZ));
-  std::vector<std::string> lines;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t cr = text.find('\r', pos);
-    size_t end = cr == std::string::npos ? text.size() : cr;
-    lines.push_back(text.substr(pos, std::min<size_t>(end - pos, kMaxLine)));
-    pos = cr == std::string::npos ? text.size() : cr + 1;
-    if (pos < text.size() && text[pos] == '\n') ++pos;
-  }
-  return lines;
-}
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "packet/message.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/idle.h"
@@ -133,7 +134,11 @@ void composeMessage(FileRun& run) {
     append(run, makeText("\x10 Continue (Part ") + padNumber(static_cast<int32_t>(run.partNumber), 1) + ") \x11\r");
   }
   while (run.messageLength < run.messageLimit && !textAtEnd(run.input)) {
-    uint32_t length = readTextLine(run.input, run.buffer + kMessageHeaderSize + run.bufferFill);
+    char* line = run.buffer + kMessageHeaderSize + run.bufferFill;
+    uint32_t length = readTextLine(run.input, line);
+    // A NUL would end the message text early and break the packet for every
+    // reader: it travels as a blank.
+    std::replace(line, line + length, '\0', ' ');
     run.bufferFill += length;
     run.messageLength += length;
     append(run, CR);

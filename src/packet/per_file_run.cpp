@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "packet/message.h"
+#include "packet/packet_end.h"
 #include "platform/idle.h"
 #include "platform/platform.h"
 #include "run/console.h"
@@ -70,8 +71,15 @@ bool openPacket(FileRun& run) {
       consoleLine(lowerCase(path));
       return false;
     }
+    // A run stopped between a message's two writes left its unlinked rest
+    // behind the terminator; it goes, and the next message takes its place.
+    uint32_t end = findPacketEnd(run.packet, size);
+    if (end + 2 < size) {
+      checkIo(truncateFile(run.packet, end + 2));
+      size = end + 2;
+    }
     run.touched.push_back(TouchedPacket{path, false, size});
-    run.packetEnd = size - 2;
+    run.packetEnd = end;
     return true;
   }
   if (createFile(path, &run.packet) != 0) return false;
@@ -141,8 +149,11 @@ void undoPackets(FileRun& run) {
     FileHandle file;
     if (openExistingFile(p.path, &file) != 0) continue;
     // The terminator first: from then on the packet ends where it ended before.
-    if (seekFile(file, p.formerLength - 2) == 0) writeAll(file, kTerminator, 2);
+    bool terminated = seekFile(file, p.formerLength - 2) == 0 && writeAll(file, kTerminator, 2);
     truncateFile(file, p.formerLength);
+    // A disk that refuses even those two bytes still lets the file be cut and
+    // grown again, and a file's new end reads as zero bytes: the terminator.
+    if (!terminated && truncateFile(file, p.formerLength - 2) == 0) truncateFile(file, p.formerLength);
     closeFile(file);
   }
 }
@@ -154,7 +165,9 @@ int32_t processFile(ShortText inputPath, ShortText packetName) {
   run.runPacketName = packetName;
   run.messageLimit = static_cast<uint32_t>(settings.messageSizeKb) * 1024 - kPacketHeaderSize;
   run.bufferSize = run.messageLimit + kMessageBufferSlack;
-  if (!enoughMemory(static_cast<int32_t>(run.bufferSize))) return 0;
+  // The memory test asks for the message limit and 512 bytes; the larger buffer
+  // is then checked by its allocation.
+  if (!enoughMemory(static_cast<int32_t>(run.messageLimit + 512))) return 0;
   if (openText(run.input, inputPath) != 0) return 0;
   run.buffer = static_cast<char*>(std::malloc(run.bufferSize));
   if (run.buffer == nullptr) {

@@ -22,6 +22,16 @@ bool fill(TextFile& text) {
   return got > 0;
 }
 
+// How many of the count bytes at from come before the first CR or Ctrl-Z (count
+// when neither is there). A Ctrl-Z is rare, so it is looked for only in front of
+// the CR.
+uint32_t lineRun(const char* from, uint32_t count) {
+  const void* cr = std::memchr(from, '\r', count);
+  uint32_t n = cr == nullptr ? count : static_cast<uint32_t>(static_cast<const char*>(cr) - from);
+  const void* ctrlZ = std::memchr(from, kCtrlZ, n);
+  return ctrlZ == nullptr ? n : static_cast<uint32_t>(static_cast<const char*>(ctrlZ) - from);
+}
+
 }  // namespace
 
 int openText(TextFile& text, const ShortText& path) {
@@ -46,8 +56,7 @@ uint32_t readTextLine(TextFile& text, char* dest) {
     const char* from = text.buffer + text.start;
     uint32_t avail = text.end - text.start;
     if (avail > 255 - length) avail = 255 - length;
-    uint32_t n = 0;
-    while (n < avail && from[n] != '\r' && from[n] != kCtrlZ) ++n;
+    uint32_t n = lineRun(from, avail);
     std::memcpy(dest + length, from, n);
     length += n;
     text.start += n;
@@ -57,8 +66,7 @@ uint32_t readTextLine(TextFile& text, char* dest) {
   while (fill(text)) {
     const char* from = text.buffer + text.start;
     uint32_t avail = text.end - text.start;
-    uint32_t n = 0;
-    while (n < avail && from[n] != '\r' && from[n] != kCtrlZ) ++n;
+    uint32_t n = lineRun(from, avail);
     text.start += n;
     if (n == avail) continue;
     if (from[n] == kCtrlZ) return length;

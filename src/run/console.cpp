@@ -5,9 +5,11 @@
 #include "platform/platform.h"
 #include "run/exit.h"
 
-// Room for the longest line the program builds (the Writing line with two full
-// names is under 600 bytes); a longer one is written in pieces.
-static char pending[1024];
+// Lines are gathered and go out in one write when a line is left open (the
+// progress line), before the program ends, or when the buffer is full: for many
+// small input files, one write per line would cost more than the posting itself.
+// The longest piece put at once is a ShortText or a usage line, far below the size.
+static char pending[4096];
 static uint32_t pendingLength = 0;
 
 void consoleFlush() {
@@ -15,6 +17,13 @@ void consoleFlush() {
   uint32_t count = pendingLength;
   pendingLength = 0;
   checkIo(consoleWriteBytes(pending, count));
+}
+
+void consoleFlushUnchecked() {
+  if (pendingLength == 0) return;
+  uint32_t count = pendingLength;
+  pendingLength = 0;
+  consoleWriteBytes(pending, count);
 }
 
 static void putBytes(const char* bytes, uint32_t count) {
@@ -26,10 +35,7 @@ static void putBytes(const char* bytes, uint32_t count) {
 void consolePut(const ShortText& text) { putBytes(text.chars, text.length); }
 void consolePut(const char* text) { putBytes(text, static_cast<uint32_t>(std::strlen(text))); }
 
-void consoleEndLine() {
-  putBytes("\r\n", 2);
-  consoleFlush();
-}
+void consoleEndLine() { putBytes("\r\n", 2); }
 
 void consoleLine(const ShortText& text) {
   consolePut(text);

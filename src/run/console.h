@@ -3,13 +3,17 @@
 
 #include "text/short_text.h"
 
-/// Adds text to the console line being built (written by consoleEndLine or consoleFlush).
+/// Adds text to the console output held back for the next consoleFlush.
 void consolePut(const ShortText& text);
 void consolePut(const char* text);
-/// Ends the line with CR LF and writes it as one piece.
+/// Ends the line with CR LF; it goes out with the next consoleFlush, or earlier
+/// when the held-back output fills its buffer.
 void consoleEndLine();
-/// Writes what was put so far without a line end, at once.
+/// Writes everything held back, at once; a failure ends the run.
 void consoleFlush();
+/// Writes everything held back in one attempt and ignores a failure: for the
+/// exit after a failed operation, when the console itself may be what failed.
+void consoleFlushUnchecked();
 /// consolePut then consoleEndLine.
 void consoleLine(const ShortText& text);
 void consoleLine(const char* text);

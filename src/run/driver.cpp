@@ -66,6 +66,7 @@ void runProgram() {
   ShortText elapsed = elapsedText(seconds);
   consolePut("[\xFB] Time pass: ");
   consoleLine(makeText(elapsed.chars + 6, 8));
+  consoleFlush();
   if (kTarget == Target::Dos && inOs2DosSession()) restoreWindowTitle();
   exitProcess(0);
 }

@@ -22,12 +22,14 @@ void fatalError(const ShortText& message) {
   consolePut(fileNamePart(paramStr(0)));
   consoleLine(" Text.Txt [Packet.Pkt] [<Switches>]");
   for (const char* line : kSwitchLines) consoleLine(line);
+  consoleFlush();
   if (kTarget == Target::Dos && inOs2DosSession()) restoreWindowTitle();
   exitProcess(1);
 }
 
 void ioFailureExit(int code) {
   // The console itself may be what failed: one attempt, no further checks.
+  consoleFlushUnchecked();
   ShortText report = makeText("[-] I/O error ") + padNumber(code, 1) + "\r\n";
   consoleWriteBytes(report.chars, report.length);
   exitProcess(code);

@@ -31,7 +31,8 @@ ShortText readQuotedToken(ShortText& paramText, int& paramIndex, int& pos) {
     // end of p (even if p ends with the opening quote).
     if (start + piece.length <= p.length) break;
     appendChar(paramText, ' ');
-    if (k >= paramCount()) break;
+    // Parameters past the 255th are not looked at, as in the switch walk.
+    if (k >= paramCount() || k >= 255) break;
     ++k;
     pos = 1;
   }

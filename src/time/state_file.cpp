@@ -13,13 +13,14 @@ static void storeLittleEndian(int32_t value, uint8_t bytes[4]) {
   for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-static void writeRecord(FileHandle file) {
+// Writes lastTimestamp as the first record; a result code.
+static int writeRecord(FileHandle file) {
   uint8_t record[4];
   storeLittleEndian(lastTimestamp, record);
   uint32_t written = 0;
   int code = writeFile(file, record, 4, &written);
-  checkIo(code);
-  if (written < 4) ioFailureExit(101);
+  if (code != 0) return code;
+  return written < 4 ? 101 : 0;
 }
 
 void readStateFile() {
@@ -28,7 +29,13 @@ void readStateFile() {
   if (openExistingFile(name, &file) != 0) {
     if (createFile(name, &file) != 0) fatalError(makeText("Can't create tempfile"));
     lastTimestamp = 0;
-    writeRecord(file);
+    int code = writeRecord(file);
+    if (code != 0) {
+      // Left empty, the new file would stop every later run: it goes again.
+      closeFile(file);
+      deleteFile(name);
+      ioFailureExit(code);
+    }
   } else {
     uint8_t record[4];
     uint32_t got = 0;
@@ -45,6 +52,6 @@ void writeStateFile() {
   FileHandle file;
   checkIo(openExistingFile(programDir + stateFileName, &file));
   checkIo(seekFile(file, 0));
-  writeRecord(file);
+  checkIo(writeRecord(file));
   checkIo(closeFile(file));
 }

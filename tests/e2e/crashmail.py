@@ -60,7 +60,7 @@ class StoredMessage:
         return [line[len(start):] for line in self.lines() if line.startswith(start)]
 
     def kludge(self, name):
-        """The value of the one kludge line of that name; None when there is none."""
+        """The value of the one kludge line of that name; None when there is none or more than one."""
         found = self.kludges(name)
         return found[0] if len(found) == 1 else None
 

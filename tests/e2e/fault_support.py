@@ -77,6 +77,10 @@ class Workspace:
 
     @property
     def state_path(self):
+        """The state file; the DOS build writes its name in upper case."""
+        for path in self.bin.iterdir():
+            if path.name.lower() == STATE_FILE.lower():
+                return path
         return self.bin / STATE_FILE
 
     def clone(self):

@@ -119,7 +119,7 @@ class Run:
         self.target = target
         self.workspace = harness.Workspace(target)
         test.addCleanup(self.workspace.close)
-        self.work = self.workspace.work
+        self.work = pathlib.Path(self.workspace.work)
 
     def write(self, name, data):
         (self.work / name).write_bytes(data)
@@ -222,8 +222,9 @@ class TossScenarios:
     def setUp(self):
         if not crashmail.available():
             self.skipTest('crashmail is not installed')
-        if self.target not in harness.available_targets():
-            self.skipTest('qlume-%s is not built or cannot run here' % self.target)
+        reason = harness.skip_reason(self.target)
+        if reason is not None:
+            self.skipTest(reason)
 
     def new_run(self):
         return Run(self, self.target)
@@ -386,17 +387,17 @@ class TossScenarios:
     def test_long_names_and_subject_are_cut_to_the_fields_of_a_packed_message(self):
         cases = [
             ('names one byte too long', long_word('F', NAME_LIMIT + 1), long_word('T', NAME_LIMIT + 1), 'S'),
-            ('names far too long', long_word('F', 40), long_word('T', 40), 'S'),
+            ('names far too long', long_word('F', NAME_LIMIT + 5), long_word('T', NAME_LIMIT + 5), 'S'),
             ('names at the limit', long_word('F', NAME_LIMIT), long_word('T', NAME_LIMIT), 'S'),
             ('subject one byte too long', 'Joe', 'Bob', long_word('S', SUBJECT_LIMIT + 1)),
-            ('subject far too long', 'Joe', 'Bob', long_word('S', 80)),
+            ('subject far too long', 'Joe', 'Bob', long_word('S', SUBJECT_LIMIT + 5)),
             ('subject at the limit', 'Joe', 'Bob', long_word('S', SUBJECT_LIMIT)),
         ]
         for label, from_name, to_name, subject in cases:
             for mode, area_switch in (('echomail', ['-AQLUME_TEST']), ('netmail', [])):
                 with self.subTest(label + ', ' + mode):
                     run = self.new_run()
-                    run.write('a.txt', text_file([b'Names'], ))
+                    run.write('a.txt', text_file([b'Names']))
                     run.qlume(['a.txt', '-F%s,%s' % (from_name, FROM), '-T%s,%s' % (to_name, AKA),
                                '-S' + subject] + area_switch)
                     tossed = self.toss(run.packets(), areas=['QLUME_TEST'])
@@ -416,6 +417,33 @@ class TossScenarios:
         run.qlume(rest + ['-O' + origin])
         [message] = self.toss(run.packets(), areas=['QLUME_TEST']).areas['QLUME_TEST']
         self.assertEqual(self.assert_echomail(message, origin.encode()), SHORT_TEXT)
+
+
+class MixedTargetsTest(unittest.TestCase):
+    """The three programs write one packet format: each appends to a packet
+    that another one began."""
+
+    def test_packet_takes_messages_from_every_target_in_turn(self):
+        targets = harness.targets()
+        if not crashmail.available() or len(targets) < 2:
+            self.skipTest('needs crashmail and two programs')
+        packet = None
+        for index, target in enumerate(targets):
+            run = Run(self, target)
+            run.write('a.txt', text_file([b'Written by ' + target.encode()]))
+            if packet is not None:
+                shutil.copyfile(packet, run.work / packet.name)
+            # Two programs started in the same second would draw the same serials.
+            run.qlume(['a.txt', '0000abba.pkt', '-AQLUME_TEST', '-FJoe,' + FROM, '-S' + target],
+                      clock='2000-01-05 09:%02d:03' % (10 + index))
+            [packet] = run.packets()
+        tossed = crashmail.toss([packet], areas=['QLUME_TEST'], aka=AKA, dupes=True)
+        self.assertEqual(tossed.problems(), [])
+        messages = tossed.areas['QLUME_TEST']
+        self.assertEqual([m.subject.decode() for m in messages], targets)
+        self.assertEqual([m.kludge('PID:') for m in messages], [PID[t] for t in targets])
+        self.assertEqual([content_lines(m)[0] for m in messages],
+                         [b'Written by ' + t.encode() for t in targets])
 
 
 class TossOs2Test(TossScenarios, unittest.TestCase):

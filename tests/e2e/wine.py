@@ -27,6 +27,8 @@ LAUNCHER_FAILED = 250
 SERVER_LINGER = 60
 # A run that takes longer than this is hung.
 RUN_TIMEOUT = 120
+# Making the prefix takes seconds, much longer on a busy machine.
+PREFIX_TIMEOUT = 900
 
 _AEDEBUG_KEY = r'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug'
 _prefix_ready = False
@@ -71,22 +73,22 @@ def _wine_env():
     return env
 
 
-def _quiet(args, env):
+def _quiet(args, env, timeout=RUN_TIMEOUT):
     """Runs a Wine tool with no output anywhere; gives its exit code."""
     return subprocess.run(args, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                          stderr=subprocess.DEVNULL, timeout=RUN_TIMEOUT).returncode
+                          stderr=subprocess.DEVNULL, timeout=timeout).returncode
 
 
 def _make_prefix(env):
     prefix = prefix_path()
     # A prefix without its mark is the rest of an interrupted start: begin anew.
     shutil.rmtree(prefix, ignore_errors=True)
-    if _quiet([WINE_LOADER, 'wineboot', '-i'], env) != 0:
+    if _quiet([WINE_LOADER, 'wineboot', '-i'], env, PREFIX_TIMEOUT) != 0:
         raise RuntimeError('wineboot could not make the Wine prefix ' + str(prefix))
     # With no debugger named, a crash prints no register dump onto standard output.
-    _quiet([WINE_LOADER, 'reg', 'add', _AEDEBUG_KEY, '/v', 'Debugger', '/d', '', '/f'], env)
+    _quiet([WINE_LOADER, 'reg', 'add', _AEDEBUG_KEY, '/v', 'Debugger', '/d', '', '/f'], env, PREFIX_TIMEOUT)
     # Wait for the server to end, which writes the registry to disk.
-    _quiet(['wineserver', '-w'], env)
+    _quiet(['wineserver', '-w'], env, PREFIX_TIMEOUT)
     (prefix / '.qlume-ready').write_text('ready\n')
 
 

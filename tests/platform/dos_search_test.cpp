@@ -38,7 +38,8 @@ TEST_F(DosSearch, WalksVisibleFilesInShortNames) {
   EXPECT_EQ(walk("*"), (Names{"NOEXT"}));  // "*" leaves the extension blank
   EXPECT_EQ(walk("?.TXT"), (Names{"A.TXT", "B.TXT", "C.TXT"}));
   EXPECT_EQ(walk("SUBFOL~1\\*.*"), (Names{"INNER.TXT"}));
-  EXPECT_EQ(walk("readme.tex*"), (Names{"README~1.TEX"}));
+  EXPECT_EQ(walk("readme~1.*"), (Names{"README~1.TEX"}));
+  EXPECT_EQ(walk("readme.tex"), Names{});  // what DOS makes of the long name is another name
 }
 
 TEST_F(DosSearch, NothingMatches) {

@@ -1,11 +1,5 @@
 #include "platform/standin_host/host_files.h"
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <csignal>
-
 #include "temp_dir.h"
 
 namespace {
@@ -65,33 +59,23 @@ TEST_F(HostFiles, WriteOnAReadHandleIsDenied) {
   EXPECT_EQ(hostClose(fd), HostError::InvalidHandle);
 }
 
-TEST_F(HostFiles, FullDeviceStoresNothing) {
+TEST_F(HostFiles, OnlyPlainFilesOpen) {
   int fd = -1;
-  ASSERT_EQ(hostOpenExisting("C:\\dev\\full", NameStyle::Long, HostAccess::ReadWrite, &fd), HostError::None);
-  uint32_t written = 99;
-  EXPECT_EQ(hostWrite(fd, "abcdef", 6, &written), HostError::DiskFull);
-  EXPECT_EQ(written, 0u);
-  hostClose(fd);
+  EXPECT_EQ(hostOpenExisting("C:\\dev\\null", NameStyle::Long, HostAccess::Read, &fd), HostError::AccessDenied);
 }
 
 TEST_F(HostFiles, FullDiskShortensAWrite) {
-  // A file size limit stands in for a full disk: the write stores what fits.
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{10, 10};
-    setrlimit(RLIMIT_FSIZE, &limit);
+  int result = runWithFileSizeLimit(10, [] {
     int fd = -1;
-    if (hostCreateFile("big.dat", NameStyle::Long, &fd) != HostError::None) _exit(200);
+    if (hostCreateFile("big.dat", NameStyle::Long, &fd) != HostError::None) return 200;
     uint32_t written = 0;
-    HostError error = hostWrite(fd, "0123456789abcdefghij", 20, &written);
-    _exit(error == HostError::DiskFull ? static_cast<int>(written) : 201);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 10);
+    if (hostWrite(fd, "0123456789abcdefghij", 20, &written) != HostError::DiskFull) return 201;
+    // Nothing more fits: an error, with nothing stored.
+    uint32_t more = 99;
+    if (hostWrite(fd, "k", 1, &more) != HostError::DiskFull || more != 0) return 202;
+    return static_cast<int>(written);
+  });
+  EXPECT_EQ(result, 10);
   EXPECT_EQ(readHostFile("big.dat"), "0123456789");
 }
 

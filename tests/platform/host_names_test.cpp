@@ -24,7 +24,7 @@ TEST(HostNames, ShortNameRules) {
       {"a.b.c", false, "A.B"},
       {"a b.txt", false, "A B.TXT"},
       {"a+b", false, "A+B"},
-      {".profile", false, ""},
+      {".profile", false, ".PRO"},
       {"name.", false, "NAME"},
       {"*.txt", false, "*.TXT"},
   };

@@ -35,10 +35,14 @@ TEST_F(Os2Files, OpenResultsByCase) {
     FileHandle file;
     int existing = openExistingFile(makeText(c.path), &file);
     EXPECT_EQ(existing, c.existing) << c.path;
-    if (existing == 0) EXPECT_EQ(closeFile(file), 0);
+    if (existing == 0) {
+      EXPECT_EQ(closeFile(file), 0);
+    }
     int text = openTextFile(makeText(c.path), &file);
     EXPECT_EQ(text, c.text) << c.path;
-    if (text == 0) EXPECT_EQ(closeFile(file), 0);
+    if (text == 0) {
+      EXPECT_EQ(closeFile(file), 0);
+    }
   }
 }
 
@@ -108,12 +112,18 @@ TEST_F(Os2Files, DeleteByCase) {
 }
 
 TEST_F(Os2Files, FullDiskShowsAsAShortWrite) {
-  FileHandle file;
-  ASSERT_EQ(openExistingFile(makeText("C:\\dev\\full"), &file), 0);
-  uint32_t written = 99;
-  EXPECT_EQ(writeFile(file, "abc", 3, &written), ERROR_DISK_FULL);
-  EXPECT_EQ(written, 0u);
-  closeFile(file);
+  int result = runWithFileSizeLimit(10, [] {
+    FileHandle file;
+    if (createFile(makeText("BIG.PKT"), &file) != 0) return 200;
+    uint32_t written = 0;
+    if (writeFile(file, "0123456789abcdefghij", 20, &written) != 0) return 201;
+    // Once nothing fits, OS/2 says the disk is full.
+    uint32_t more = 99;
+    if (writeFile(file, "k", 1, &more) != static_cast<int>(ERROR_DISK_FULL) || more != 0) return 202;
+    return static_cast<int>(written);
+  });
+  EXPECT_EQ(result, 10);
+  EXPECT_EQ(readHostFile("BIG.PKT"), "0123456789");
 }
 
 TEST_F(Os2Files, ClosedHandleFails) {

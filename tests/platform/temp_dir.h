@@ -1,8 +1,13 @@
 #pragma once
 // A fresh host directory per test, made the current directory for the test's
 // length, with helpers to lay out files in it.
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <functional>
 
 #include <algorithm>
 #include <filesystem>
@@ -75,3 +80,20 @@ struct HostArgs {
   std::vector<std::string> storage;
   std::vector<char*> pointers;
 };
+
+/// Runs body in a child process whose files may not grow past sizeLimit bytes,
+/// which is how a full disk shows to a write; gives body's result (0 to 255),
+/// or -1 when the child did not end normally.
+inline int runWithFileSizeLimit(uint64_t sizeLimit, const std::function<int()>& body) {
+  pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{sizeLimit, sizeLimit};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    _exit(body());
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}

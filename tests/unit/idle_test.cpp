@@ -1,11 +1,12 @@
 // Giving up processor time every 10 ticks, and the free memory test.
+#include "platform/idle.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstdint>
 
 #include "fake_platform.h"
-#include "platform/idle.h"
 #include "platform/target.h"
 
 namespace {

@@ -78,7 +78,7 @@ TEST_F(MessageTest, BodyLinesFromTheInputText) {
       {"CR CR LF", "A\r\r\nB", "A\r\rB\r"},
       {"LF alone is an ordinary byte", "A\n\nB\r\nC\r\n", "A\n\nB\rC\r"},
       {"nothing behind Ctrl-Z", "Hello\r\n\x1AWorld\r\n", "Hello\r"},
-      {"Ctrl-Z inside a line", "AB\x1A" "CD\r\n", "AB\r"},
+      {"Ctrl-Z inside a line", "AB\032CD\r\n", "AB\r"},
       {"bytes unchanged", "\t\xFB  \x80\x01 \r\n", "\t\xFB  \x80\x01 \r"},
       {"255 characters whole", std::string(255, 'y') + "\r\nNext\r\n", std::string(255, 'y') + "\rNext\r"},
       {"300 characters cut", x300 + "\r\nNext\r\n", std::string(255, 'x') + "\rNext\r"},
@@ -87,8 +87,7 @@ TEST_F(MessageTest, BodyLinesFromTheInputText) {
   };
   for (const BodyCase& c : cases) {
     SCOPED_TRACE(c.name);
-    TearDown();
-    SetUp();
+    startOver();
     std::vector<PackedMessage> messages = postAndRead(c.input);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(testing::PrintToString(bodyOf(messages[0].text, echoOpening("00000001"), false)),
@@ -105,14 +104,13 @@ struct KludgeCase {
 TEST_F(MessageTest, NetmailKludgeLines) {
   const KludgeCase cases[] = {
       {"2:5020/100", "1:234/5", "\x01INTL 1:234/5 2:5020/100\r"},
-      {"2:5020/100.3", "1:234/5", "\x01INTL 1:234/5 2:5020/100\r\x01" "FMPT 3\r"},
-      {"2:5020/100", "1:234/5.7", "\x01INTL 1:234/5 2:5020/100\r\x01TOPT 7\r"},
-      {"2:5020/100.12", "1:234/5.34", "\x01INTL 1:234/5 2:5020/100\r\x01" "FMPT 12\r\x01TOPT 34\r"},
+      {"2:5020/100.1", "1:234/5", "\x01INTL 1:234/5 2:5020/100\r\001FMPT 1\r"},
+      {"2:5020/100", "1:234/5.1", "\x01INTL 1:234/5 2:5020/100\r\x01TOPT 1\r"},
+      {"2:5020/100.12", "1:234/5.34", "\x01INTL 1:234/5 2:5020/100\r\001FMPT 12\r\x01TOPT 34\r"},
   };
   for (const KludgeCase& c : cases) {
     SCOPED_TRACE(c.from + " -> "s + c.to);
-    TearDown();
-    SetUp();
+    startOver();
     useNetmail();
     settings.fromAddress = settings.fromMsgIdAddress = makeText(c.from);
     settings.toAddress = makeText(c.to);
@@ -145,8 +143,7 @@ TEST_F(MessageTest, SplitsWhereTheLimitIsReached) {
   const size_t head = 14 + 20 + 4 + 5 + 3 + 10 + 28 + 18 + expectedPidMark().size();
   for (const LimitCase& c : cases) {
     SCOPED_TRACE(c.name);
-    TearDown();
-    SetUp();
+    startOver();
     settings.messageSizeKb = 1;
     std::vector<std::string> lines = numberedLines(8);
     lines.push_back(std::string(966 - head - 800 - 1 + c.lastLineChange, 'z'));
@@ -219,8 +216,7 @@ TEST_F(MessageTest, MessageLimitFollowsTheSize) {
   const size_t head = 14 + 20 + 4 + 5 + 3 + 10 + 28 + 18 + expectedPidMark().size();
   for (const SizeLimitCase& c : cases) {
     SCOPED_TRACE(c.kb);
-    TearDown();
-    SetUp();
+    startOver();
     settings.messageSizeKb = static_cast<MessageSizeKb>(c.kb);
     std::vector<std::string> lines = numberedLines(static_cast<int>(c.limit / 100) + 5);
     std::vector<PackedMessage> messages = postAndRead(asInput(lines));
@@ -245,8 +241,7 @@ TEST_F(MessageTest, NamesAndSubjectFitTheirFields) {
   };
   for (const CutCase& c : cases) {
     SCOPED_TRACE(c.toLength);
-    TearDown();
-    SetUp();
+    startOver();
     settings.toName = makeText(std::string(c.toLength, 'T').c_str());
     settings.fromName = makeText(std::string(c.fromLength, 'F').c_str());
     settings.subject = makeText(std::string(c.subjectLength, 'S').c_str());

@@ -18,15 +18,33 @@ struct HeaderField {
 
 // The packet header's fields in file order.
 constexpr HeaderField kHeaderLayout[] = {
-    {"origNode", 0, 2},     {"destNode", 2, 2},        {"year", 4, 2},
-    {"month", 6, 2},        {"day", 8, 2},             {"hour", 10, 2},
-    {"minute", 12, 2},      {"second", 14, 2},         {"baud", 16, 2},
-    {"packetType", 18, 2},  {"origNet", 20, 2},        {"destNet", 22, 2},
-    {"productLow", 24, 1},  {"revisionMajor", 25, 1},  {"password", 26, 8},
-    {"qmOrigZone", 34, 2},  {"qmDestZone", 36, 2},     {"auxNet", 38, 2},
-    {"capValidation", 40, 2}, {"productHigh", 42, 1},  {"revisionMinor", 43, 1},
-    {"capWord", 44, 2},     {"origZone", 46, 2},       {"destZone", 48, 2},
-    {"origPoint", 50, 2},   {"destPoint", 52, 2},      {"productData", 54, 4},
+    {"origNode", 0, 2},
+    {"destNode", 2, 2},
+    {"year", 4, 2},
+    {"month", 6, 2},
+    {"day", 8, 2},
+    {"hour", 10, 2},
+    {"minute", 12, 2},
+    {"second", 14, 2},
+    {"baud", 16, 2},
+    {"packetType", 18, 2},
+    {"origNet", 20, 2},
+    {"destNet", 22, 2},
+    {"productLow", 24, 1},
+    {"revisionMajor", 25, 1},
+    {"password", 26, 8},
+    {"qmOrigZone", 34, 2},
+    {"qmDestZone", 36, 2},
+    {"auxNet", 38, 2},
+    {"capValidation", 40, 2},
+    {"productHigh", 42, 1},
+    {"revisionMinor", 43, 1},
+    {"capWord", 44, 2},
+    {"origZone", 46, 2},
+    {"destZone", 48, 2},
+    {"origPoint", 50, 2},
+    {"destPoint", 52, 2},
+    {"productData", 54, 4},
 };
 
 struct HeaderCase {
@@ -51,22 +69,34 @@ void expectFieldByField(const std::string& actual, const std::string& expected) 
 
 TEST_F(PacketRecordsTest, HeaderFieldByField) {
   const HeaderCase cases[] = {
-      {"echomail, destination apart from the recipient", false, "2:5020/100", "1:234/5.6",
+      {"echomail, destination apart from the recipient",
+       false,
+       "2:5020/100",
+       "1:234/5.6",
        {2000, 1, 5, 9, 7, 3},
        "6400 0500 D007 0000 0500 0900 0700 0300 0000 0200 9C13 EA00 00 00 0000000000000000"
        "0200 0100 9C13 0001 00 06 0100 0200 0100 0000 0600 58504B54",
        "0200 6400 0500 9C13 EA00 0000 0000"},
-      {"netmail from a point", true, "2:5020/100.3", "1:234/5",
+      {"netmail from a point",
+       true,
+       "2:5020/100.3",
+       "1:234/5",
        {1999, 12, 31, 23, 59, 59},
        "6400 0500 CF07 0B00 1F00 1700 3B00 3B00 0000 0200 9C13 EA00 00 00 0000000000000000"
        "0200 0100 9C13 0001 00 06 0100 0200 0100 0300 0000 80000000",
        "0200 6400 0500 9C13 EA00 8000 0000"},
-      {"empty destination", false, "1:2/3", "",
+      {"empty destination",
+       false,
+       "1:2/3",
+       "",
        {2000, 1, 5, 9, 7, 3},
        "0300 FFFF D007 0000 0500 0900 0700 0300 0000 0200 0200 FFFF 00 00 0000000000000000"
        "0100 FFFF 0200 0001 00 06 0100 0100 FFFF 0000 FFFF 58504B54",
        "0200 0300 FFFF 0200 FFFF 0000 0000"},
-      {"largest numbers and wildcards", false, "32767:32767/32767.32767", "3:*/?",
+      {"largest numbers and wildcards",
+       false,
+       "32767:32767/32767.32767",
+       "3:*/?",
        {2024, 2, 29, 12, 0, 0},
        "FF7F F7FF E807 0100 1D00 0C00 0000 0000 0000 0200 FF7F 0180 00 00 0000000000000000"
        "FF7F 0300 FF7F 0001 00 06 0100 FF7F 0300 FF7F 0000 58504B54",
@@ -74,8 +104,7 @@ TEST_F(PacketRecordsTest, HeaderFieldByField) {
   };
   for (const HeaderCase& c : cases) {
     SCOPED_TRACE(c.name);
-    TearDown();
-    SetUp();
+    startOver();
     if (c.netmail) useNetmail();
     settings.fromAddress = settings.fromMsgIdAddress = makeText(c.fromAddress);
     settings.packetDestination = makeText(c.packetDestination);
@@ -91,43 +120,44 @@ TEST_F(PacketRecordsTest, HeaderFieldByField) {
 
 TEST_F(PacketRecordsTest, WholeEchomailPacket) {
   ASSERT_NE(post("Hello\r\nWorld\r\n"), 0);
-  std::string expected =
-      hexBytes("6400 0500 D007 0000 0500 0900 0700 0300 0000 0200 9C13 EA00 00 00 0000000000000000"
-               "0200 0100 9C13 0001 00 06 0100 0200 0100 0000 0600 58504B54") +
-      hexBytes("0200 6400 0500 9C13 EA00 0000 0000") + "05 Jan 00  09:07:03\0All\0John\0Hi\0"s +
-      "AREA:ECHO\r"
-      "\x01MSGID: 2:5020/100 00000001\r"
-      "\x01PID: Q-Lume" +
-      expectedPidMark() +
-      " 0.06\r"
-      "Hello\r"
-      "World\r"
-      "\r"
-      "---\r"
-      " * Origin: Home (2:5020/100)\r"
-      "SEEN-BY: 5020/100\r" +
-      "\0\0\0"s;
+  std::string expected = hexBytes(
+                             "6400 0500 D007 0000 0500 0900 0700 0300 0000 0200 9C13 EA00 00 00 0000000000000000"
+                             "0200 0100 9C13 0001 00 06 0100 0200 0100 0000 0600 58504B54") +
+                         hexBytes("0200 6400 0500 9C13 EA00 0000 0000") + "05 Jan 00  09:07:03\0All\0John\0Hi\0"s +
+                         "AREA:ECHO\r"
+                         "\x01MSGID: 2:5020/100 00000001\r"
+                         "\x01PID: Q-Lume" +
+                         expectedPidMark() +
+                         " 0.06\r"
+                         "Hello\r"
+                         "World\r"
+                         "\r"
+                         "---\r"
+                         " * Origin: Home (2:5020/100)\r"
+                         "SEEN-BY: 5020/100\r" +
+                         "\0\0\0"s;
   EXPECT_EQ(testing::PrintToString(packetBytes("out.pkt")), testing::PrintToString(expected));
 }
 
 TEST_F(PacketRecordsTest, WholeNetmailPacket) {
   useNetmail();
   ASSERT_NE(post("Hello\r\n"), 0);
-  std::string expected =
-      hexBytes("6400 0500 D007 0000 0500 0900 0700 0300 0000 0200 9C13 EA00 00 00 0000000000000000"
-               "0200 0100 9C13 0001 00 06 0100 0200 0100 0300 0000 80000000") +
-      hexBytes("0200 6400 0500 9C13 EA00 8000 0000") + "05 Jan 00  09:07:03\0SysOp\0Q-Lume\0Something\0"s +
-      "\x01INTL 1:234/5 2:5020/100\r"
-      "\x01" "FMPT 3\r"
-      "\x01MSGID: 2:5020/100.3 00000001\r"
-      "\x01PID: Q-Lume" +
-      expectedPidMark() +
-      " 0.06\r"
-      "Hello\r"
-      "\r"
-      "---\r"
-      "\x01Via Q-Lume 0.06/Beta/" +
-      expectedViaTag() + " 2:5020/100.3, 05 Jan 00  09:07:04\r" + "\0\0\0"s;
+  std::string expected = hexBytes(
+                             "6400 0500 D007 0000 0500 0900 0700 0300 0000 0200 9C13 EA00 00 00 0000000000000000"
+                             "0200 0100 9C13 0001 00 06 0100 0200 0100 0300 0000 80000000") +
+                         hexBytes("0200 6400 0500 9C13 EA00 8000 0000") +
+                         "05 Jan 00  09:07:03\0SysOp\0Q-Lume\0Something\0"s +
+                         "\x01INTL 1:234/5 2:5020/100\r"
+                         "\001FMPT 3\r"
+                         "\x01MSGID: 2:5020/100.3 00000001\r"
+                         "\x01PID: Q-Lume" +
+                         expectedPidMark() +
+                         " 0.06\r"
+                         "Hello\r"
+                         "\r"
+                         "---\r"
+                         "\x01Via Q-Lume 0.06/Beta/" +
+                         expectedViaTag() + " 2:5020/100.3, 05 Jan 00  09:07:04\r" + "\0\0\0"s;
   EXPECT_EQ(testing::PrintToString(packetBytes("out.pkt")), testing::PrintToString(expected));
 }
 
@@ -151,8 +181,7 @@ TEST_F(PacketRecordsTest, OneMessagePacketSize) {
   const size_t closing = 1 + 4 + 29 + 18;
   for (const SizeCase& c : cases) {
     SCOPED_TRACE(c.toName);
-    TearDown();
-    SetUp();
+    startOver();
     settings.toName = makeText(c.toName);
     settings.fromName = makeText(c.fromName);
     settings.subject = makeText(c.subject);

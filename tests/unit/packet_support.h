@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,6 +15,7 @@
 #include "packet/per_file_run.h"
 #include "platform/idle.h"
 #include "platform/target.h"
+#include "run/console.h"
 #include "run/run_settings.h"
 #include "time/serial.h"
 #include "time/timestamp.h"
@@ -131,6 +132,12 @@ class PacketFixture : public ::testing::Test {
     std::filesystem::remove_all(inputDir);
   }
 
+  /// A fresh directory and fresh settings for the next case of a table.
+  void startOver() {
+    TearDown();
+    SetUp();
+  }
+
   /// Echomail into area Echo from 2:5020/100 to the packet destination 1:234/5.6.
   void useEchomail() {
     settings = RunSettings{};
@@ -175,7 +182,9 @@ class PacketFixture : public ::testing::Test {
 
   /// Posts text as one input file into the named packet.
   int32_t post(const std::string& text, const std::string& packetName = "out.pkt") {
-    return processFile(input("in.txt", text), makeText(packetName.c_str()));
+    int32_t result = processFile(input("in.txt", text), makeText(packetName.c_str()));
+    consoleFlush();  // the console as it stands when the driver takes over again
+    return result;
   }
 
   std::string packetBytes(const std::string& name) { return readHostFile(dir + name); }

@@ -127,8 +127,7 @@ TEST_F(PerFileRunTest, AreaAndWritingLines) {
   };
   for (const ConsoleCase& c : cases) {
     SCOPED_TRACE(c.name);
-    TearDown();
-    SetUp();
+    startOver();
     if (c.netmail) useNetmail();
     settings.packetDestination = makeText(c.packetDestination);
     EXPECT_NE(post("Hello\r\n", c.packetName), 0);
@@ -153,9 +152,9 @@ TEST_F(PerFileRunTest, SpinnerMarksCycleAcrossPacketsAndFiles) {
   fakeConsole.clear();
   spinnerCounter = 254;
   for (int i = 0; i < 3; ++i) post("x\r\n", "wrap" + std::to_string(i) + ".pkt");
-  EXPECT_EQ(fakeConsole.substr(fakeConsole.find("Writing: wrap0") - 3, 2), "[\xFE");
-  EXPECT_EQ(fakeConsole.substr(fakeConsole.find("Writing: wrap1") - 3, 2), "[\xFA");
-  EXPECT_EQ(fakeConsole.substr(fakeConsole.find("Writing: wrap2") - 3, 2), "[\xFA");
+  EXPECT_EQ(fakeConsole.substr(fakeConsole.find("Writing: wrap0") - 4, 2), "[\xFE");
+  EXPECT_EQ(fakeConsole.substr(fakeConsole.find("Writing: wrap1") - 4, 2), "[\xFA");
+  EXPECT_EQ(fakeConsole.substr(fakeConsole.find("Writing: wrap2") - 4, 2), "[\xFA");
 }
 
 TEST_F(PerFileRunTest, AppendsOverTheTerminatorAndKeepsTheHeader) {
@@ -194,8 +193,7 @@ TEST_F(PerFileRunTest, RollsOverOncePastTheLimit) {
   };
   for (const RolloverCase& c : cases) {
     SCOPED_TRACE(c.name);
-    TearDown();
-    SetUp();
+    startOver();
     std::vector<size_t> sizes = referenceSizes();
     const uint32_t limit = static_cast<uint32_t>(58 + sizes[0] + c.limitChange);
     settings.packetSizeLimit = static_cast<int32_t>(limit);
@@ -217,7 +215,9 @@ TEST_F(PerFileRunTest, RollsOverOncePastTheLimit) {
       total += size;
       EXPECT_EQ(p.header, packets[0].second.header);
       // Full only when past the limit, and only by its last message.
-      if (i + 1 < packets.size()) EXPECT_GT(size, limit);
+      if (i + 1 < packets.size()) {
+        EXPECT_GT(size, limit);
+      }
       EXPECT_LE(size - messageSize(p.messages.back()), limit);
       for (const PackedMessage& m : p.messages) {
         ++part;
@@ -293,8 +293,7 @@ TEST_F(PerFileRunTest, OnlyAFileThatCanBeAPacketIsAppendedTo) {
   };
   for (const ForeignFileCase& c : cases) {
     SCOPED_TRACE(c.name);
-    TearDown();
-    SetUp();
+    startOver();
     settings.packetDestination = settings.toAddress;
     writeHostFile(dir + "Junk.PKT", c.bytes);
     int32_t result = post("Hello\r\n", "Junk.PKT");
@@ -303,14 +302,16 @@ TEST_F(PerFileRunTest, OnlyAFileThatCanBeAPacketIsAppendedTo) {
     if (!c.takenAsPacket) {
       EXPECT_EQ(result, 0);
       EXPECT_EQ(testing::PrintToString(after), testing::PrintToString(c.bytes));
-      EXPECT_EQ(fakeConsole, "[\xFB] Area: ECHO\r\n[\xFA] Writing: junk.pkt (2:5020/100 -> 2:5020/100)\r"
-                             "[-] Not a packet, left untouched: " +
-                                 lowered(dir) + "junk.pkt\r\n");
+      EXPECT_EQ(fakeConsole,
+                "[\xFB] Area: ECHO\r\n[\xFA] Writing: junk.pkt (2:5020/100 -> 2:5020/100)\r"
+                "[-] Not a packet, left untouched: " +
+                    lowered(dir) + "junk.pkt\r\n");
       continue;
     }
     EXPECT_EQ(result, static_cast<int32_t>(after.size() - 2));
     EXPECT_EQ(after.substr(0, c.bytes.size() - 2), c.bytes.substr(0, c.bytes.size() - 2));
-    Packet p = readPacket(after);
+    // What stands behind the old content is one message and a terminator.
+    Packet p = readPacket(c.bytes.substr(0, 58) + after.substr(c.bytes.size() - 2));
     EXPECT_EQ(p.problem, "");
     EXPECT_EQ(p.messages.size(), 1u);
   }
@@ -320,8 +321,7 @@ TEST_F(PerFileRunTest, ForeignFileUnderARolloverNameUndoesTheRun) {
   const bool namedPacketExisted[] = {false, true};
   for (bool existed : namedPacketExisted) {
     SCOPED_TRACE(existed ? "named packet existed" : "named packet new");
-    TearDown();
-    SetUp();
+    startOver();
     std::vector<size_t> sizes = referenceSizes();
     settings.packetSizeLimit = static_cast<int32_t>(58 + sizes[0] - 1);
     if (existed) writeHostFile(dir + "out.pkt", foreignPacket(10));
@@ -366,14 +366,15 @@ TEST_F(PerFileRunTest, TooLittleMemoryPostsNothing) {
   };
   for (const MemoryCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.kb) + " kB with " + std::to_string(c.freeMemory) + " bytes free");
-    TearDown();
-    SetUp();
+    startOver();
     settings.messageSizeKb = static_cast<MessageSizeKb>(c.kb);
     fakeFreeMemory = c.freeMemory;
     int32_t result = post("Hello\r\n");
     EXPECT_EQ(result != 0, c.posted);
     EXPECT_EQ(packetNames().size(), c.posted ? 1u : 0u);
-    if (!c.posted) EXPECT_EQ(fakeConsole, "");
+    if (!c.posted) {
+      EXPECT_EQ(fakeConsole, "");
+    }
   }
 }
 
@@ -407,8 +408,7 @@ TEST_F(PerFileRunTest, FailedWriteUndoesTheWholeRun) {
   };
   for (const FullDiskCase& c : cases) {
     SCOPED_TRACE(c.name);
-    TearDown();
-    SetUp();
+    startOver();
     settings.messageSizeKb = 1;
     settings.packetSizeLimit = c.packetLimit;
     if (!c.namedPacket.empty()) writeHostFile(dir + "out.pkt", c.namedPacket);

@@ -1,10 +1,10 @@
 // The serial generator and the packet names drawn from it.
+#include "time/serial.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
-
-#include "time/serial.h"
 
 namespace {
 
@@ -16,10 +16,7 @@ TEST(SerialTest, NextSerialIsTheLinearCongruentialSequence) {
     uint32_t seed;
     uint32_t expected;
   } cases[] = {
-      {0, 1},
-      {1, 134775814},
-      {134775814, 3698175007u},
-      {0xFFFFFFFFu, 4160191484u},  // the product wraps modulo 2^32
+      {0, 1}, {1, 134775814}, {134775814, 3698175007u}, {0xFFFFFFFFu, 4160191484u},  // the product wraps modulo 2^32
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.seed);

@@ -1,7 +1,8 @@
 // The state file beside the program: creation, reading, writing back, and the
 // ways a bad or unreachable file ends the run.
-#include <gtest/gtest.h>
+#include "time/state_file.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <climits>
@@ -9,7 +10,6 @@
 #include <string>
 
 #include "fake_platform.h"
-#include "time/state_file.h"
 #include "time/timestamp.h"
 
 namespace {
@@ -60,12 +60,9 @@ TEST_F(StateFileTest, TheFirstRecordIsReadLittleEndianAndSigned) {
     std::string bytes;
     int32_t expected;
   } cases[] = {
-      {std::string("\x78\x56\x34\x12", 4), 0x12345678},
-      {std::string("\x37\x33\x6d\x09", 4), 158151479},
-      {std::string("\xFF\xFF\xFF\xFF", 4), -1},
-      {std::string("\x00\x00\x00\x80", 4), INT32_MIN},
-      {std::string("\xFF\xFF\xFF\x7F", 4), INT32_MAX},
-      {std::string("\x01\x00\x00\x00\x02\x00\x00\x00", 8), 1},
+      {std::string("\x78\x56\x34\x12", 4), 0x12345678}, {std::string("\x37\x33\x6d\x09", 4), 158151479},
+      {std::string("\xFF\xFF\xFF\xFF", 4), -1},         {std::string("\x00\x00\x00\x80", 4), INT32_MIN},
+      {std::string("\xFF\xFF\xFF\x7F", 4), INT32_MAX},  {std::string("\x01\x00\x00\x00\x02\x00\x00\x00", 8), 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expected);
@@ -77,12 +74,16 @@ TEST_F(StateFileTest, TheFirstRecordIsReadLittleEndianAndSigned) {
 }
 
 TEST_F(StateFileTest, WriteBackReplacesOnlyTheFirstFourBytes) {
-  writeHostFile(path, std::string("\x01\x00\x00\x00" "ABCD", 8));
+  writeHostFile(path, std::string("\x01\x00\x00\x00"
+                                  "ABCD",
+                                  8));
   readStateFile();
   ASSERT_EQ(lastTimestamp, 1);
   lastTimestamp = 0x0A0B0C0D;
   writeStateFile();
-  EXPECT_EQ(readHostFile(path), std::string("\x0D\x0C\x0B\x0A" "ABCD", 8));
+  EXPECT_EQ(readHostFile(path), std::string("\x0D\x0C\x0B\x0A"
+                                            "ABCD",
+                                            8));
 }
 
 TEST_F(StateFileTest, ARunCarriesTheLastStampToTheNextRun) {

@@ -1,5 +1,7 @@
 // The input text reader: CR ends a line, one LF behind it belongs to the line
 // end, lines are cut at 255 bytes, and Ctrl-Z ends the text.
+#include "platform/text_file.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "fake_platform.h"
-#include "platform/text_file.h"
 
 namespace {
 
@@ -114,7 +115,8 @@ TEST_F(TextFileTest, LinesAcrossTheReadBufferBoundary) {
       {"CR first in the next buffer", std::string(65536, 'a') + "\r\nnext", {aLine, "next"}},
       {"CR LF at the end of the buffer", std::string(65534, 'a') + "\r\nnext", {aLine, "next"}},
       {"Ctrl-Z first in the next buffer", std::string(65536, 'a') + kCtrlZ + "\r\nnext", {aLine}},
-      {"short line across the boundary", std::string(65530, 'a') + "\r\n" + "0123456789\r\nz",
+      {"short line across the boundary",
+       std::string(65530, 'a') + "\r\n" + "0123456789\r\nz",
        {aLine, "0123456789", "z"}},
   };
   for (const auto& c : cases) {

@@ -66,12 +66,8 @@ struct SkipCase {
 
 TEST_F(TextTest, SkipDelimitersMovesPastEveryLeadingMember) {
   const SkipCase cases[] = {
-      {" \t, x", 1, &BlankCommaDelimiters, 5},
-      {" \t, x", 1, &BlankDelimiters, 3},
-      {"abc", 1, &BlankDelimiters, 1},
-      {"   ", 1, &BlankDelimiters, 4},
-      {"", 1, &BlankDelimiters, 1},
-      {"a  b", 2, &BlankDelimiters, 4},
+      {" \t, x", 1, &BlankCommaDelimiters, 5}, {" \t, x", 1, &BlankDelimiters, 3}, {"abc", 1, &BlankDelimiters, 1},
+      {"   ", 1, &BlankDelimiters, 4},         {"", 1, &BlankDelimiters, 1},       {"a  b", 2, &BlankDelimiters, 4},
       {"ab", 5, &BlankDelimiters, 5},
   };
   for (const SkipCase& c : cases) {
@@ -92,6 +88,8 @@ struct ScanCase {
 
 TEST_F(TextTest, ScanTokenTakesOneTokenAndConsumesOneDelimiter) {
   const std::string full(255, 'q');
+  // A TAB alone also makes a set skip its leading members.
+  static constexpr CharSet tabOnly = makeCharSet("\t");
   const ScanCase cases[] = {
       {"a,b", 1, &CommaDelimiters, "a", 3},
       {"a,b", 3, &CommaDelimiters, "b", 4},
@@ -101,6 +99,7 @@ TEST_F(TextTest, ScanTokenTakesOneTokenAndConsumesOneDelimiter) {
       {",,x", 1, &BlankCommaDelimiters, "x", 4},
       {"  abc def", 1, &BlankDelimiters, "abc", 7},
       {"\t\tab", 1, &BlankDelimiters, "ab", 5},
+      {"\t\tab\tc", 1, &tabOnly, "ab", 6},
       {" a,b", 1, &CommaDelimiters, " a", 4},
       {"x, ,y", 3, &BlankCommaDelimiters, "y", 6},
       {"abc  ", 1, &BlankDelimiters, "abc", 5},
@@ -162,7 +161,12 @@ TEST_F(TextTest, ReadQuotedTokenJoinsTheSplitParameters) {
       {"rest after the closing quote", {"-F\"John", "Smith\",1:234/5"}, 1, "John Smith", "John Smith,1:234/5", 12, 2},
       {"three words", {"-S\"Hello", "big", "world\""}, 1, "Hello big world", "Hello big world", 17, 3},
       {"empty value", {"-S\"\""}, 1, "", "", 2, 1},
-      {"parameter ending with its opening quote", {"-S\"", "Hello", "world\""}, 1, " Hello world", " Hello world", 14,
+      {"parameter ending with its opening quote",
+       {"-S\"", "Hello", "world\""},
+       1,
+       " Hello world",
+       " Hello world",
+       14,
        3},
       {"quote never closes", {"-S\"Hello", "world"}, 1, "Hello world ", "Hello world ", 14, 2},
       {"not the first parameter", {"in.txt", "-S\"a", "b\"", "-Ox"}, 2, "a b", "a b", 5, 3},

@@ -1,5 +1,7 @@
 // Time stamps: the date conversions, the strictly increasing stamp, the message
 // date field and the elapsed-time text.
+#include "time/timestamp.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -7,7 +9,6 @@
 #include <string>
 
 #include "fake_platform.h"
-#include "time/timestamp.h"
 
 namespace {
 
@@ -69,8 +70,8 @@ TEST_F(TimestampTest, LeapYearsFollowTheGregorianRule) {
   const struct {
     int year;
     bool leap;
-  } cases[] = {{1995, false}, {1996, true}, {1900, false}, {2000, true},  {2060, true},
-               {2063, false}, {2100, false}, {2400, true}, {1994, false}, {2062, false}};
+  } cases[] = {{1995, false}, {1996, true},  {1900, false}, {2000, true},  {2060, true},
+               {2063, false}, {2100, false}, {2400, true},  {1994, false}, {2062, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.year);
     EXPECT_EQ(isLeapYear(c.year), c.leap);
@@ -209,20 +210,13 @@ TEST_F(TimestampTest, MessageDateTextHasTheNineteenCharacterLayout) {
     int clock[6];
     const char* expected;
   } cases[] = {
-      {{2000, 1, 5, 9, 7, 3}, "05 Jan 00  09:07:03"},
-      {{1999, 12, 31, 23, 59, 59}, "31 Dec 99  23:59:59"},
-      {{1995, 1, 1, 0, 0, 1}, "01 Jan 95  00:00:01"},
-      {{2010, 10, 10, 10, 10, 10}, "10 Oct 10  10:10:10"},
-      {{2063, 1, 19, 3, 14, 7}, "19 Jan 63  03:14:07"},
-      {{2001, 2, 1, 0, 0, 0}, "01 Feb 01  00:00:00"},
-      {{2001, 3, 1, 0, 0, 0}, "01 Mar 01  00:00:00"},
-      {{2001, 4, 1, 0, 0, 0}, "01 Apr 01  00:00:00"},
-      {{2001, 5, 1, 0, 0, 0}, "01 May 01  00:00:00"},
-      {{2001, 6, 1, 0, 0, 0}, "01 Jun 01  00:00:00"},
-      {{2001, 7, 1, 0, 0, 0}, "01 Jul 01  00:00:00"},
-      {{2001, 8, 1, 0, 0, 0}, "01 Aug 01  00:00:00"},
-      {{2001, 9, 1, 0, 0, 0}, "01 Sep 01  00:00:00"},
-      {{2001, 11, 30, 0, 0, 0}, "30 Nov 01  00:00:00"},
+      {{2000, 1, 5, 9, 7, 3}, "05 Jan 00  09:07:03"},   {{1999, 12, 31, 23, 59, 59}, "31 Dec 99  23:59:59"},
+      {{1995, 1, 1, 0, 0, 1}, "01 Jan 95  00:00:01"},   {{2010, 10, 10, 10, 10, 10}, "10 Oct 10  10:10:10"},
+      {{2063, 1, 19, 3, 14, 7}, "19 Jan 63  03:14:07"}, {{2001, 2, 1, 0, 0, 0}, "01 Feb 01  00:00:00"},
+      {{2001, 3, 1, 0, 0, 0}, "01 Mar 01  00:00:00"},   {{2001, 4, 1, 0, 0, 0}, "01 Apr 01  00:00:00"},
+      {{2001, 5, 1, 0, 0, 0}, "01 May 01  00:00:00"},   {{2001, 6, 1, 0, 0, 0}, "01 Jun 01  00:00:00"},
+      {{2001, 7, 1, 0, 0, 0}, "01 Jul 01  00:00:00"},   {{2001, 8, 1, 0, 0, 0}, "01 Aug 01  00:00:00"},
+      {{2001, 9, 1, 0, 0, 0}, "01 Sep 01  00:00:00"},   {{2001, 11, 30, 0, 0, 0}, "30 Nov 01  00:00:00"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expected);
@@ -249,8 +243,8 @@ TEST_F(TimestampTest, ElapsedTextShowsDayMonthAndTime) {
     int32_t seconds;
     const char* expected;
   } cases[] = {
-      {0, "01/01 00:00:00"},         {59, "01/01 00:00:59"},      {3725, "01/01 01:02:05"},
-      {86399, "01/01 23:59:59"},     {90000, "02/01 01:00:00"},   {360000, "05/01 04:00:00"},
+      {0, "01/01 00:00:00"},          {59, "01/01 00:00:59"},          {3725, "01/01 01:02:05"},
+      {86399, "01/01 23:59:59"},      {90000, "02/01 01:00:00"},       {360000, "05/01 04:00:00"},
       {31 * 86400, "01/02 00:00:00"}, {365 * 86400, "01/01 00:00:00"},
   };
   for (const auto& c : cases) {

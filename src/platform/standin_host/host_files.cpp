@@ -53,8 +53,15 @@ HostError hostOpenExisting(const std::string& targetPath, NameStyle style, HostA
   if (!path.exists) return HostError::FileNotFound;
   if ((path.entry.attributes & kAttrDirectory) != 0) return HostError::AccessDenied;
   if (access != HostAccess::Read && (path.entry.attributes & kAttrReadOnly) != 0) return HostError::AccessDenied;
-  int opened = open(path.hostPath.c_str(), openFlags(access) | O_CLOEXEC);
+  // Without O_NONBLOCK a FIFO would keep the open waiting for a writer. The
+  // target systems know only files, so anything else is refused.
+  int opened = open(path.hostPath.c_str(), openFlags(access) | O_CLOEXEC | O_NONBLOCK);
   if (opened < 0) return hostErrorOf(errno, -1);
+  struct stat st {};
+  if (fstat(opened, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(opened);
+    return HostError::AccessDenied;
+  }
   *fd = opened;
   return HostError::None;
 }

@@ -69,6 +69,19 @@ void assignShortNames(std::vector<HostEntry>* entries) {
   }
 }
 
+/// Fills e from the entry name of the directory open as dirFd (AT_FDCWD for a
+/// path); a dangling link counts as an entry of its own.
+bool fillEntry(int dirFd, const char* path, const std::string& name, HostEntry* e) {
+  struct stat st {};
+  if (fstatat(dirFd, path, &st, 0) != 0 && fstatat(dirFd, path, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  e->hostName = name;
+  e->shownName = name;
+  e->attributes = attributesOf(name, st.st_mode);
+  e->size = st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);
+  e->modified = st.st_mtime;
+  return true;
+}
+
 }  // namespace
 
 bool sameNameFolded(const std::string& a, const std::string& b) {
@@ -125,6 +138,12 @@ uint8_t attributesOf(const std::string& hostName, uint32_t mode) {
   return attributes | kAttrArchive;
 }
 
+bool readHostEntry(const std::string& hostDir, const std::string& hostName, HostEntry* entry) {
+  if (hostName.empty() || hostName == "." || hostName == ".." || hostName.find('/') != std::string::npos) return false;
+  std::string path = hostDir == "/" ? "/" + hostName : hostDir + "/" + hostName;
+  return fillEntry(AT_FDCWD, path.c_str(), hostName, entry);
+}
+
 bool listHostDirectory(const std::string& hostDir, NameStyle style, std::vector<HostEntry>* entries) {
   entries->clear();
   DIR* dir = opendir(hostDir.c_str());
@@ -132,17 +151,8 @@ bool listHostDirectory(const std::string& hostDir, NameStyle style, std::vector<
   while (const dirent* d = readdir(dir)) {
     std::string name = d->d_name;
     if (name == "." || name == "..") continue;
-    struct stat st {};
-    if (fstatat(dirfd(dir), d->d_name, &st, 0) != 0 && fstatat(dirfd(dir), d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
-      continue;
-    }
     HostEntry e;
-    e.hostName = name;
-    e.shownName = name;
-    e.attributes = attributesOf(name, st.st_mode);
-    e.size = st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);
-    e.modified = st.st_mtime;
-    entries->push_back(e);
+    if (fillEntry(dirfd(dir), d->d_name, name, &e)) entries->push_back(e);
   }
   closedir(dir);
   std::sort(entries->begin(), entries->end(),

@@ -38,6 +38,9 @@ bool isShortName(const std::string& name);
 std::string dosNameOf(const std::string& name);
 /// Attributes of a host file from its stat mode and name.
 uint8_t attributesOf(const std::string& hostName, uint32_t mode);
+/// Reads the entry hostName of hostDir as a listing shows it in the Long style;
+/// false when it is not there.
+bool readHostEntry(const std::string& hostDir, const std::string& hostName, HostEntry* entry);
 /// Lists a host directory without "." and "..", in nameBefore order, with the
 /// names the style shows; false when the directory cannot be read.
 bool listHostDirectory(const std::string& hostDir, NameStyle style, std::vector<HostEntry>* entries);

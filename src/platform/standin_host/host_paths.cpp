@@ -1,8 +1,10 @@
 #include "platform/standin_host/host_paths.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -32,10 +34,10 @@ std::string parentOf(const std::string& dir) {
   return dir.substr(0, slash);
 }
 
-/// The entry of dir that the target means by name: for OS/2 the same name without
-/// regard to case (the exact spelling first), for DOS the shown 8.3 name, else the
-/// host name without regard to case.
-bool findEntry(const std::string& dir, const std::string& name, NameStyle style, HostEntry* found) {
+/// The entry of dir that the target means by name, from the whole listing: for
+/// OS/2 the same name without regard to case (the exact spelling first), for DOS
+/// the shown 8.3 name, else the host name without regard to case.
+bool findListed(const std::string& dir, const std::string& name, NameStyle style, HostEntry* found) {
   std::vector<HostEntry> entries;
   if (!listHostDirectory(dir, style, &entries)) return false;
   if (style == NameStyle::Short83) {
@@ -52,6 +54,58 @@ bool findEntry(const std::string& dir, const std::string& name, NameStyle style,
     if (sameNameFolded(e.hostName, name)) return *found = e, true;
   }
   return false;
+}
+
+/// The name of dir that comes first in listing order among those equal to name
+/// without regard to case; among such names listing order is byte order. Reads
+/// the names alone: no entry is looked at, nothing is sorted.
+bool firstFoldedName(const std::string& dir, const std::string& name, std::string* first) {
+  DIR* d = opendir(dir.c_str());
+  if (d == nullptr) return false;
+  bool found = false;
+  while (const dirent* e = readdir(d)) {
+    if (std::strlen(e->d_name) != name.size() || !sameNameFolded(e->d_name, name)) continue;
+    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+    if (!found || *first > e->d_name) *first = e->d_name;
+    found = true;
+  }
+  closedir(d);
+  return found;
+}
+
+/// OS/2: the exact spelling first, then the first name equal without regard to case.
+bool findLong(const std::string& dir, const std::string& name, HostEntry* found) {
+  if (readHostEntry(dir, name, found)) return true;
+  std::string first;
+  if (!firstFoldedName(dir, name, &first)) return false;
+  return readHostEntry(dir, first, found) || findListed(dir, name, NameStyle::Long, found);
+}
+
+/// DOS: the entry shown under the 8.3 name of name, else one whose host name
+/// equals name without regard to case.
+bool findShort(const std::string& dir, const std::string& name, HostEntry* found) {
+  std::string wanted = dosNameOf(name);
+  // Aliases (which hold a "~") come only from the whole listing.
+  if (wanted.find('~') != std::string::npos || !isShortName(wanted)) {
+    return findListed(dir, name, NameStyle::Short83, found);
+  }
+  // Of the host names that upper-case to wanted, the first in listing order shows
+  // as wanted, and byte order puts the upper-case spelling first.
+  if (readHostEntry(dir, wanted, found)) return true;
+  std::string first;
+  if (firstFoldedName(dir, wanted, &first)) {
+    if (!readHostEntry(dir, first, found)) return findListed(dir, name, NameStyle::Short83, found);
+    found->shownName = wanted;
+    return true;
+  }
+  // Nothing shows as wanted; a longer host name may still match name itself.
+  if (sameNameFolded(name, wanted)) return false;
+  return findListed(dir, name, NameStyle::Short83, found);
+}
+
+/// The entry of dir that the target means by name.
+bool findEntry(const std::string& dir, const std::string& name, NameStyle style, HostEntry* found) {
+  return style == NameStyle::Long ? findLong(dir, name, found) : findShort(dir, name, found);
 }
 
 /// The name under which the style shows the host entry dir/hostName.

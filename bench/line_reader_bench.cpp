@@ -1,0 +1,34 @@
+// The line reader over a text held in memory: bytes per second through
+// readTextLine, for the kinds of line ends and lengths that come in.
+#include <benchmark/benchmark.h>
+
+#include "memory_platform.h"
+#include "platform/text_file.h"
+#include "sample_text.h"
+
+namespace {
+
+constexpr size_t kTextSize = 1 << 20;
+
+void readAllLines(benchmark::State& state, const std::string& text) {
+  putMemoryFile("in.txt", text);
+  char line[256];
+  for (auto _ : state) {
+    TextFile file;
+    openText(file, makeText("in.txt"));
+    while (!textAtEnd(file)) benchmark::DoNotOptimize(readTextLine(file, line));
+    closeText(file);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+  clearMemoryFiles();
+}
+
+void BM_ReadTextLine(benchmark::State& state, std::string (*sample)(size_t)) {
+  readAllLines(state, sample(kTextSize));
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(BM_ReadTextLine, typical_lines, typicalText);
+BENCHMARK_CAPTURE(BM_ReadTextLine, long_lines, longLineText);
+BENCHMARK_CAPTURE(BM_ReadTextLine, lf_only, unixText);

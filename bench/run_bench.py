@@ -1,0 +1,310 @@
+#!/usr/bin/env python3
+"""Whole-process benchmarks of qlume-os2 and qlume-dos, with side-by-side yardsticks.
+
+    python3 bench/run_bench.py            # everything, about ten minutes on two cores
+    python3 bench/run_bench.py --quick    # small sizes, a minute: does it all still run
+
+Every figure is a ratio of wall times measured in the same run, each time the
+median of several rounds in which the contenders take turns, so a machine that
+is busy with something else slows all of them alike. No absolute time is judged.
+
+  throughput  a large text posted as echomail, against `dd bs=64K` copying the
+              same file through user space and `cat` copying it in the kernel
+  many files  one run over many one-line files into one named packet, against
+              `cat` over the same files into one file
+  memory      peak resident size for a 1 MiB and a large text
+  peer        crashwrite (Debian's crashmail) posting the same large text
+  micro       Google Benchmark runs of the line reader and message composition
+
+Each program runs from its own copy in a scratch folder, because qlume keeps
+its state file beside the binary.
+"""
+import argparse
+import os
+import random
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+TARGETS = ('os2', 'dos')
+SENDER = '2:5020/1'
+# What the bench needs beyond a C++ toolchain; installed when missing and root.
+EXTRA_PACKAGES = ('cmake', 'g++', 'crashmail', 'libbenchmark-dev')
+MIB = 1 << 20
+
+# The targets this machine is held to; a ratio is compared, never a time.
+THROUGHPUT_VS_DD = 1.3
+MANY_FILES_VS_CAT = 3.0
+PEAK_RSS_KIB = 4096
+
+
+# ---- setup ------------------------------------------------------------------
+
+def missing_packages():
+    missing = []
+    for p in EXTRA_PACKAGES:
+        r = subprocess.run(['dpkg-query', '-W', '-f=${Status}', p], capture_output=True, text=True)
+        if 'install ok installed' not in r.stdout:
+            missing.append(p)
+    return missing
+
+
+def install_extras():
+    missing = missing_packages()
+    if not missing:
+        return
+    if os.geteuid() != 0:
+        sys.exit('bench: missing packages %s; install them or run as root' % ' '.join(missing))
+    env = dict(os.environ, DEBIAN_FRONTEND='noninteractive')
+    subprocess.run(['apt-get', 'update', '-q'], check=True, env=env)
+    subprocess.run(['apt-get', 'install', '-y', '-q', '--no-install-recommends'] + missing, check=True, env=env)
+
+
+def build(build_dir):
+    subprocess.run(['cmake', '-S', TOP, '-B', build_dir, '-DCMAKE_BUILD_TYPE=Release', '-DQLUME_TESTS=OFF',
+                    '-DQLUME_W32=OFF', '-DQLUME_BENCH=ON'], check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(['cmake', '--build', build_dir, '-j', str(os.cpu_count() or 2), '--target', 'qlume-os2',
+                    'qlume-dos', 'qlume_micro_bench'], check=True, stdout=subprocess.DEVNULL)
+
+
+# ---- inputs -------------------------------------------------------------------
+
+WORDS = [b'area', b'echo', b'mail', b'net', b'node', b'point', b'zone', b'packet', b'tosser', b'origin',
+         b'the', b'a', b'of', b'to', b'and', b'message', b'Moderator', b'SysOp', b'BBS', b'FidoNet']
+
+
+def text_block(size, seed=1):
+    """size bytes of lines such as people write (0 to 79 characters, CR LF)."""
+    r = random.Random(seed)
+    lines, n = [], 0
+    while n < size - 100:
+        line = b' '.join(r.choice(WORDS) for _ in range(r.randint(0, 13)))[:79]
+        lines.append(line + b'\r\n')
+        n += len(line) + 2
+    lines.append(b'x' * (size - n - 2) + b'\r\n')
+    return b''.join(lines)
+
+
+def write_text(path, mib):
+    block = text_block(MIB)
+    with open(path, 'wb') as f:
+        for _ in range(mib):
+            f.write(block)
+
+
+def write_many(folder, count):
+    os.mkdir(folder)
+    names = []
+    for k in range(count):
+        name = os.path.join(folder, 'f%05d.txt' % k)
+        with open(name, 'wb') as f:
+            f.write(b'One line of file %d.\r\n' % k)
+        names.append(name)
+    return names
+
+
+# ---- running ------------------------------------------------------------------
+
+def run(argv, cwd, output):
+    """Runs argv with stdout into output; gives (wall seconds, peak resident KiB)."""
+    with open(output, 'wb') as out:
+        start = time.perf_counter()
+        p = subprocess.Popen(argv, cwd=cwd, stdout=out, stderr=subprocess.DEVNULL)
+        _, status, usage = os.wait4(p.pid, 0)
+        wall = time.perf_counter() - start
+    p.returncode = os.waitstatus_to_exitcode(status)
+    if p.returncode != 0:
+        sys.exit('bench: %s ended with %d' % (' '.join(argv[:3]), p.returncode))
+    return wall, usage.ru_maxrss
+
+
+def fresh(*paths):
+    """Removes what a run left, then flushes the disk cache so no run pays for the last."""
+    for path in paths:
+        if os.path.isdir(path):
+            shutil.rmtree(path)
+        elif os.path.exists(path):
+            os.remove(path)
+    os.sync()
+
+
+def rounds(contenders, count):
+    """Runs each contender count times, taking turns (the first to go changes each
+    round); gives {name: [(wall, rss), ...]}. A contender is (name, prepare, argv, output)."""
+    results = {c[0]: [] for c in contenders}
+    for r in range(count):
+        for k in range(len(contenders)):
+            name, prepare, argv, cwd, output = contenders[(r + k) % len(contenders)]
+            prepare()
+            results[name].append(run(argv, cwd, output))
+    return results
+
+
+def median_wall(samples):
+    return statistics.median(w for w, _ in samples)
+
+
+# ---- the benchmarks -------------------------------------------------------------
+
+class Bench:
+    def __init__(self, args, work, build_dir):
+        self.args = args
+        self.work = work
+        self.log = os.path.join(work, 'console.log')
+        self.rows = []  # (section, figure, value, target, met)
+        self.qlume = {}
+        for t in TARGETS:
+            folder = os.path.join(work, 'bin-' + t)
+            os.mkdir(folder)
+            self.qlume[t] = os.path.join(folder, 'qlume')
+            shutil.copy2(os.path.join(build_dir, 'src', 'qlume-' + t), self.qlume[t])
+        self.big = os.path.join(work, 'big.txt')
+        self.small = os.path.join(work, 'small.txt')
+        write_text(self.big, args.size_mib)
+        write_text(self.small, 1)
+        self.many = write_many(os.path.join(work, 'many'), args.files)
+        self.out = os.path.join(work, 'out')
+        self.copy = os.path.join(work, 'copy.txt')
+
+    def report(self, section, figure, value, target=None, met=None):
+        self.rows.append((section, figure, value, target, met))
+        mark = '' if met is None else ('  meets %s' % target if met else '  MISSES %s' % target)
+        print('  %-44s %12s%s' % (figure, value, mark), flush=True)
+
+    def qlume_argv(self, target, text, sizes):
+        return [self.qlume[target], os.path.basename(text), '00000001.pkt', '-ABENCH,out', '-F,' + SENDER] + sizes
+
+    def clean_out(self):
+        fresh(self.out)
+        os.mkdir(self.out)
+
+    def throughput(self):
+        print('throughput: %d MiB as echomail, %d rounds' % (self.args.size_mib, self.args.runs), flush=True)
+        copy_to = lambda: fresh(self.copy)
+        for sizes in ([], ['-M60,1024']):
+            label = ' '.join(sizes) or 'default sizes'
+            contenders = [('qlume-' + t, self.clean_out, self.qlume_argv(t, self.big, sizes), self.work, self.log)
+                          for t in TARGETS]
+            contenders.append(('dd', copy_to, ['dd', 'if=big.txt', 'of=copy.txt', 'bs=64K', 'status=none'],
+                               self.work, os.devnull))
+            contenders.append(('cat', copy_to, ['cat', 'big.txt'], self.work, self.copy))
+            res = rounds(contenders, self.args.runs)
+            dd, cat = median_wall(res['dd']), median_wall(res['cat'])
+            for t in TARGETS:
+                q = median_wall(res['qlume-' + t])
+                self.report('throughput', 'qlume-%s %s / dd bs=64K' % (t, label), '%.2f' % (q / dd),
+                            '<= %.1f' % THROUGHPUT_VS_DD, q / dd <= THROUGHPUT_VS_DD)
+                self.report('throughput', 'qlume-%s %s / cat' % (t, label), '%.2f' % (q / cat))
+                self.report('throughput', 'qlume-%s %s MiB/s' % (t, label), '%.0f' % (self.args.size_mib / q))
+                if not sizes:
+                    self.big_rss = getattr(self, 'big_rss', {})
+                    self.big_rss[t] = max(rss for _, rss in res['qlume-' + t])
+            self.report('throughput', 'dd bs=64K MiB/s (%s round)' % label, '%.0f' % (self.args.size_mib / dd))
+            self.report('throughput', 'cat MiB/s (%s round)' % label, '%.0f' % (self.args.size_mib / cat))
+        fresh(self.out, self.copy)
+
+    def many_files(self):
+        print('many files: %d one-line files into one packet, %d rounds' % (self.args.files, self.args.runs),
+              flush=True)
+        all_text = os.path.join(self.work, 'all.txt')
+        rel = [os.path.relpath(n, self.work) for n in self.many]
+        contenders = [('qlume-' + t, self.clean_out,
+                       [self.qlume[t], 'many\\*.txt', 'many.pkt', '-ABENCH,out', '-F,' + SENDER], self.work, self.log)
+                      for t in TARGETS]
+        contenders.append(('cat', lambda: fresh(all_text), ['cat'] + rel, self.work, all_text))
+        res = rounds(contenders, self.args.runs)
+        cat = median_wall(res['cat'])
+        for t in TARGETS:
+            q = median_wall(res['qlume-' + t])
+            self.report('many files', 'qlume-%s / cat' % t, '%.2f' % (q / cat), '<= %.0f' % MANY_FILES_VS_CAT,
+                        q / cat <= MANY_FILES_VS_CAT)
+            self.report('many files', 'qlume-%s files/s' % t, '%.0f' % (self.args.files / q))
+        self.report('many files', 'cat files/s', '%.0f' % (self.args.files / cat))
+        fresh(self.out, all_text)
+
+    def memory(self):
+        print('memory: peak resident size', flush=True)
+        for t in TARGETS:
+            self.clean_out()
+            _, small = run(self.qlume_argv(t, self.small, []), self.work, self.log)
+            big = self.big_rss[t]
+            self.report('memory', 'qlume-%s peak KiB, 1 MiB text' % t, small, '< %d' % PEAK_RSS_KIB,
+                        small < PEAK_RSS_KIB)
+            self.report('memory', 'qlume-%s peak KiB, %d MiB text' % (t, self.args.size_mib), big,
+                        '< %d' % PEAK_RSS_KIB, big < PEAK_RSS_KIB)
+            # Pages the C library touches on the way vary by a few KiB between runs.
+            self.report('memory', 'qlume-%s growth KiB' % t, big - small, '<= 64', big - small <= 64)
+        fresh(self.out)
+
+    def peer(self):
+        print('peer: crashwrite posting the same %d MiB text, %d rounds' % (self.args.size_mib, self.args.runs),
+              flush=True)
+        cw_out = os.path.join(self.work, 'cw')
+
+        def clean_cw():
+            fresh(cw_out)
+            os.mkdir(cw_out)
+
+        contenders = [('qlume-' + t, self.clean_out, self.qlume_argv(t, self.big, []), self.work, self.log)
+                      for t in TARGETS]
+        contenders.append(('crashwrite', clean_cw, ['crashwrite', 'DIR', 'cw', 'TEXT', 'big.txt', 'AREA', 'BENCH',
+                                                    'FROMADDR', SENDER], self.work, self.log))
+        res = rounds(contenders, self.args.runs)
+        cw = median_wall(res['crashwrite'])
+        for t in TARGETS:
+            q = median_wall(res['qlume-' + t])
+            self.report('peer', 'qlume-%s / crashwrite' % t, '%.2f' % (q / cw), '< 1', q / cw < 1)
+        self.report('peer', 'crashwrite peak KiB', max(rss for _, rss in res['crashwrite']))
+        fresh(self.out, cw_out)
+
+    def micro(self, build_dir):
+        print('micro: Google Benchmark', flush=True)
+        exe = os.path.join(build_dir, 'bench', 'qlume_micro_bench')
+        argv = [exe, '--benchmark_repetitions=%d' % self.args.runs, '--benchmark_report_aggregates_only=true']
+        if self.args.quick:
+            argv.append('--benchmark_min_time=0.05')
+        subprocess.run(argv, check=True)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split('\n')[0])
+    ap.add_argument('--runs', type=int, default=5, help='rounds per comparison (default 5)')
+    ap.add_argument('--size-mib', type=int, default=256, help='size of the large text (default 256)')
+    ap.add_argument('--files', type=int, default=10000, help='number of one-line files (default 10000)')
+    ap.add_argument('--quick', action='store_true', help='16 MiB, 1000 files, 3 rounds')
+    ap.add_argument('--build', help='build folder (default: a folder in the temporary folder)')
+    ap.add_argument('--work', help='where the scratch folder goes (default: the temporary folder)')
+    ap.add_argument('--keep', action='store_true', help='keep the scratch folder')
+    args = ap.parse_args()
+    if args.quick:
+        args.size_mib, args.files, args.runs = 16, 1000, 3
+
+    install_extras()
+    build_dir = args.build or os.path.join(tempfile.gettempdir(), 'qlume-bench-build')
+    build(build_dir)
+    work = tempfile.mkdtemp(prefix='qlume-bench-', dir=args.work)
+    try:
+        load = os.getloadavg()[0]
+        print('qlume benchmarks on %d cores, load %.1f at the start; scratch %s' % (os.cpu_count(), load, work))
+        bench = Bench(args, work, build_dir)
+        bench.throughput()
+        bench.many_files()
+        bench.memory()
+        bench.peer()
+        bench.micro(build_dir)
+        print('load %.1f at the end' % os.getloadavg()[0])
+        missed = [r for r in bench.rows if r[4] is False]
+        print('%d of %d targets met' % (sum(1 for r in bench.rows if r[4]), sum(1 for r in bench.rows
+                                                                              if r[4] is not None)))
+        return 1 if missed else 0
+    finally:
+        if not args.keep:
+            shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == '__main__':
+    sys.exit(main())

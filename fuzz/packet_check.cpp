@@ -1,0 +1,280 @@
+#include "packet_check.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "fuzz_check.h"
+#include "fuzz_platform.h"
+#include "line_model.h"
+#include "platform/target.h"
+#include "run/run_settings.h"
+#include "text/address.h"
+
+namespace {
+
+constexpr uint32_t kHeaderSize = 58;
+constexpr uint32_t kMessageHeaderSize = 14;
+constexpr uint32_t kDateLength = 19;
+constexpr int kMessageStrings = 5;
+
+// ---- what every message holds ---------------------------------------------
+
+std::string upper(std::string s) {
+  for (char& c : s) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  }
+  return s;
+}
+
+FidoAddress parsed(const ShortText& t) {
+  FidoAddress a;
+  parseAddress(t, &a);
+  return a;
+}
+
+std::string withoutPoint(FidoAddress a) {
+  a.point = 0;
+  return str(formatAddress(a));
+}
+
+/// The fixed texts around every message's serial, body and Via date.
+struct MessageModel {
+  std::string toName, fromName, subject;
+  std::string beforeSerial;  ///< opening lines up to the serial
+  std::string afterSerial;   ///< the rest of the opening lines
+  std::string closing;       ///< behind the body; netmail: up to the Via date
+  std::string closingEnd;    ///< behind the Via date
+};
+
+MessageModel messageModel() {
+  const RunSettings& s = settings;
+  MessageModel m;
+  m.toName = str(s.toName).substr(0, 35);
+  m.fromName = str(s.fromName).substr(0, 35);
+  m.subject = str(s.subject).substr(0, 71);
+  FidoAddress to = parsed(s.toAddress), from = parsed(s.fromAddress);
+  if (s.isNetmail) {
+    m.beforeSerial = "\x01INTL " + withoutPoint(to) + " " + withoutPoint(from);
+    if (from.point != 0) m.beforeSerial += "\r\x01" "FMPT " + std::to_string(from.point);
+    if (to.point != 0) m.beforeSerial += "\r\x01TOPT " + std::to_string(to.point);
+  } else {
+    m.beforeSerial = "AREA:" + upper(str(s.areaTag));
+  }
+  m.beforeSerial += "\r\x01MSGID: " + str(s.fromMsgIdAddress) + " ";
+  m.afterSerial = std::string("\r\x01PID: Q-Lume") + kTargetTexts.pidMark + " 0.06\r";
+  m.closing = "\r---\r";
+  if (s.isNetmail) {
+    m.closing += std::string("\x01Via Q-Lume 0.06/Beta/") + kTargetTexts.platformTag + " " + str(s.fromAddress) + ", ";
+    m.closingEnd = "\r";
+  } else {
+    std::string node = withoutPoint(from);
+    size_t colon = node.find(':');
+    std::string seenBy = colon == std::string::npos ? node : node.substr(colon + 1);
+    m.closing += " * Origin: " + str(s.origin) + " (" + str(s.fromMsgIdAddress) + ")\rSEEN-BY: " + seenBy + "\r";
+  }
+  return m;
+}
+
+// ---- reading packets ----------------------------------------------------------
+
+struct Reader {
+  const std::string& bytes;
+  size_t pos;
+
+  bool has(size_t n) const { return pos + n <= bytes.size(); }
+  uint16_t word() {
+    FUZZ_REQUIRE(has(2));
+    auto v = static_cast<uint16_t>(static_cast<uint8_t>(bytes[pos]) | static_cast<uint8_t>(bytes[pos + 1]) << 8);
+    pos += 2;
+    return v;
+  }
+  std::string string() {
+    size_t end = bytes.find('\0', pos);
+    FUZZ_REQUIRE(end != std::string::npos);
+    std::string s = bytes.substr(pos, end - pos);
+    pos = end + 1;
+    return s;
+  }
+};
+
+bool consume(const std::string& s, size_t& pos, const std::string& expected) {
+  if (s.compare(pos, expected.size(), expected) != 0) return false;
+  pos += expected.size();
+  return true;
+}
+
+bool isLowerHex(const std::string& s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+/// Where the run stands while its messages are read back in order.
+struct Walk {
+  const MessageModel& model;
+  const std::vector<std::string>& lines;
+  size_t nextLine = 0;
+  uint32_t partNumber = 0;
+  uint32_t messageLimit = 0;
+};
+
+// The text of one message: opening lines, the Continue note from part 2 on,
+// body lines taken while the message is below its limit, closing lines.
+void checkMessageText(Walk& w, const std::string& t, size_t headBytes) {
+  const MessageModel& m = w.model;
+  size_t pos = 0;
+  FUZZ_REQUIRE(consume(t, pos, m.beforeSerial));
+  FUZZ_REQUIRE(pos + 8 <= t.size() && isLowerHex(t.substr(pos, 8)));
+  pos += 8;
+  FUZZ_REQUIRE(consume(t, pos, m.afterSerial));
+  if (w.partNumber > 1) {
+    FUZZ_REQUIRE(consume(t, pos, "\x10 Continue (Part " + std::to_string(w.partNumber) + ") \x11\r"));
+  }
+  auto length = static_cast<uint32_t>(kMessageHeaderSize + headBytes + pos);
+  while (w.nextLine < w.lines.size() && length < w.messageLimit) {
+    const std::string& line = w.lines[w.nextLine++];
+    FUZZ_REQUIRE(consume(t, pos, line + "\r"));
+    length += static_cast<uint32_t>(line.size() + 1);
+  }
+  // A part that stops before the text's end has reached its limit.
+  if (w.nextLine < w.lines.size()) {
+    FUZZ_REQUIRE(length >= w.messageLimit);
+    FUZZ_REQUIRE(consume(t, pos, "\x10 Continued on next page \x11\r"));
+  }
+  FUZZ_REQUIRE(consume(t, pos, m.closing));
+  if (settings.isNetmail) {
+    FUZZ_REQUIRE(pos + kDateLength <= t.size());
+    pos += kDateLength;
+    FUZZ_REQUIRE(consume(t, pos, m.closingEnd));
+  }
+  FUZZ_REQUIRE(pos == t.size());
+}
+
+// One message at r.pos: its header, the four head strings and its text.
+void checkMessage(Walk& w, Reader& r) {
+  size_t start = r.pos;
+  FUZZ_REQUIRE(r.word() == 2);
+  r.pos += kMessageHeaderSize - 2;
+  ++w.partNumber;
+  FUZZ_REQUIRE(r.string().size() == kDateLength);
+  FUZZ_REQUIRE(r.string() == w.model.toName);
+  FUZZ_REQUIRE(r.string() == w.model.fromName);
+  FUZZ_REQUIRE(r.string() == w.model.subject);
+  size_t headBytes = r.pos - start - kMessageHeaderSize;
+  std::string t = r.string();
+  FUZZ_REQUIRE(!t.empty() && t.back() == '\r');
+  checkMessageText(w, t, headBytes);
+}
+
+// From start on: whole messages of type 2, then one terminator that ends the file.
+void checkPacketTail(const std::string& bytes, size_t start) {
+  Reader r{bytes, start};
+  for (uint16_t type = r.word(); type != 0; type = r.word()) {
+    FUZZ_REQUIRE(type == 2);
+    r.pos += kMessageHeaderSize - 2;
+    for (int i = 0; i < kMessageStrings; ++i) r.string();
+  }
+  FUZZ_REQUIRE(r.pos == bytes.size());
+}
+
+/// One packet as one writePacket call filled it.
+struct Segment {
+  std::string path;
+  uint32_t start = 0;
+  uint32_t end = 0;  ///< where the terminator stood when the run left the packet
+};
+
+// The stretches of the files the run wrote its messages into, in order.
+std::vector<Segment> segments(const std::map<std::string, std::string>& before) {
+  std::vector<Segment> list;
+  for (const FuzzOpen& open : fuzz.recordFilesOpened) {
+    bool opened = false;
+    for (Segment& earlier : list) {
+      if (earlier.path != open.path || earlier.end != 0) continue;
+      earlier.end = open.sizeAtOpen - 2;
+      opened = true;
+    }
+    uint32_t start = open.created ? kHeaderSize : opened ? open.sizeAtOpen - 2 : packetEndOf(before.at(open.path));
+    list.push_back(Segment{open.path, start, 0});
+  }
+  for (Segment& s : list) {
+    if (s.end == 0) s.end = static_cast<uint32_t>(fuzz.files.at(s.path).size() - 2);
+  }
+  return list;
+}
+
+}  // namespace
+
+uint32_t packetEndOf(const std::string& bytes) {
+  auto size = static_cast<uint32_t>(bytes.size());
+  Reader r{bytes, kHeaderSize};
+  for (;;) {
+    if (!r.has(2)) return size - 2;
+    uint32_t at = static_cast<uint32_t>(r.pos);
+    uint16_t type = r.word();
+    if (type == 0) return at;
+    if (type != 2 || !r.has(kMessageHeaderSize - 2)) return size - 2;
+    r.pos += kMessageHeaderSize - 2;
+    for (int i = 0; i < kMessageStrings; ++i) {
+      size_t nul = bytes.find('\0', r.pos);
+      if (nul == std::string::npos) return size - 2;
+      r.pos = nul + 1;
+    }
+  }
+}
+
+bool takenAsPacket(const std::string& bytes) {
+  return bytes.size() >= kHeaderSize + 2 && bytes[bytes.size() - 2] == 0 && bytes.back() == 0;
+}
+
+void checkPostedPackets(const std::map<std::string, std::string>& before, const std::string& text, int32_t total) {
+  std::string readable = text;
+  // A NUL in a text line travels as a blank.
+  std::replace(readable.begin(), readable.end(), '\0', ' ');
+  std::vector<std::string> lines = modelLines(readable);
+  MessageModel model = messageModel();
+  Walk w{model, lines};
+  w.messageLimit = static_cast<uint32_t>(settings.messageSizeKb) * 1024 - kHeaderSize;
+  auto limit = static_cast<uint32_t>(settings.packetSizeLimit);
+
+  std::vector<Segment> list = segments(before);
+  FUZZ_REQUIRE(!list.empty());
+  int64_t sum = 0;
+  for (size_t i = 0; i < list.size(); ++i) {
+    const Segment& s = list[i];
+    Reader r{fuzz.files.at(s.path), s.start};
+    FUZZ_REQUIRE(r.pos < s.end);
+    while (r.pos < s.end) {
+      // A packet takes another message only while it is not past its size.
+      FUZZ_REQUIRE(r.pos == s.start || r.pos <= limit);
+      checkMessage(w, r);
+    }
+    FUZZ_REQUIRE(r.pos == s.end);
+    if (i + 1 < list.size()) FUZZ_REQUIRE(s.end > limit);
+    sum += s.end;
+  }
+  FUZZ_REQUIRE(w.nextLine == lines.size());
+  FUZZ_REQUIRE(total == std::min<int64_t>(sum, INT32_MAX));
+
+  for (const auto& [path, bytes] : fuzz.files) {
+    auto old = before.find(path);
+    if (old != before.end() && old->second == bytes) continue;
+    if (old == before.end()) {
+      FUZZ_REQUIRE(bytes.size() >= kHeaderSize && bytes[18] == 2 && bytes[19] == 0);
+      checkPacketTail(bytes, kHeaderSize);
+      continue;
+    }
+    // What stood in the packet up to its end stays; the messages follow.
+    uint32_t end = packetEndOf(old->second);
+    FUZZ_REQUIRE(bytes.compare(0, end, old->second, 0, end) == 0);
+    checkPacketTail(bytes, end);
+  }
+}
+
+void checkNothingPosted(const std::map<std::string, std::string>& before) {
+  FUZZ_REQUIRE(fuzz.files.size() == before.size());
+  for (const auto& [path, bytes] : before) {
+    auto now = fuzz.files.find(path);
+    FUZZ_REQUIRE(now != fuzz.files.end());
+    if (now->second == bytes) continue;
+    FUZZ_REQUIRE(takenAsPacket(bytes) && now->second == bytes.substr(0, packetEndOf(bytes) + 2));
+  }
+}

@@ -1,0 +1,255 @@
+"""The shared runner of the end-to-end tests.
+
+Every test gets a fresh workspace with a short path (the DOS build shows long
+names as 8.3 aliases): <tmp>/qNNNN/ holding bin/, with a copy of the program
+(QLUME.EXE for DOS, qlume.exe for OS/2 and Windows) so that the state file
+lies beside it, and work/, the working directory of the runs.
+
+Host arguments go to the program as separate words; the OS/2 and DOS builds
+join them with one blank into their raw command line, and the Windows build
+gets that joined line through wine.py, so ['-S"Hello', 'world"'] gives every
+target the line -S"Hello world". A run's clock stands still at the given local
+time (libfaketime for the native builds, wine.py's own library under Wine).
+
+The programs come from QLUME_BUILD_DIR (default: build/ of the source tree).
+"""
+import glob
+import os
+import pathlib
+import random
+import shutil
+import stat
+import subprocess
+import tempfile
+import unittest
+
+TARGETS = ('os2', 'dos', 'w32')
+DEFAULT_CLOCK = '2000-01-05 09:07:03'
+STATE_FILE = 'Q$Lume.$$$'
+CHECK = b'\xfb'
+RUN_TIMEOUT = 120
+
+# target: (built file, name of the copy in bin/, tag in the banner)
+PROGRAMS = {
+    'os2': ('qlume-os2', 'qlume.exe', b'OS2'),
+    'dos': ('qlume-dos', 'QLUME.EXE', b'DOS'),
+    'w32': ('qlume-w32.exe', 'qlume.exe', b'W32'),
+    # The DOS build answering as a DOS window of OS/2 does; it shows its window
+    # title calls on standard error.
+    'dos-os2window': ('qlume-dos-os2window', 'QLUME.EXE', b'DOS'),
+}
+
+SWITCH_LINES = (b"Switches:\r\n"
+                b" -A[<areatag or 'netmail'>][,<packet directory>]\r\n"
+                b" -F[<'From' name>],<'From' MsgId>[,<'From' address>]\r\n"
+                b" -T[<'To' name>],<'To' address>[,<Packet destinaton>]\r\n"
+                b" -S[<Message subject>]\r\n"
+                b" -O[<Message origin>]\r\n"
+                b" -M[<Message size (kB)>][,<Packet size (kB)>]\r\n")
+
+
+def build_dir():
+    given = os.environ.get('QLUME_BUILD_DIR')
+    if given:
+        return pathlib.Path(given)
+    return pathlib.Path(__file__).resolve().parents[2] / 'build'
+
+
+def built_program(target):
+    """The built program of a target, or None when it is not there."""
+    name = PROGRAMS[target][0]
+    base = build_dir()
+    for candidate in (base / name, base / 'src' / name, base / 'tests' / 'platform' / name):
+        if candidate.is_file():
+            return candidate
+    return None
+
+
+def faketime_library():
+    found = sorted(glob.glob('/usr/lib/*/faketime/libfaketime.so.1'))
+    return found[0] if found else None
+
+
+def _wine():
+    """The Wine runner module when it is there and usable, else None."""
+    try:
+        import wine
+    except ImportError:
+        return None
+    return wine if wine.available() else None
+
+
+def skip_reason(target):
+    """Why a target cannot run here, or None when it can."""
+    if built_program(target) is None:
+        return '%s is not built in %s' % (PROGRAMS[target][0], build_dir())
+    if target == 'w32' and _wine() is None:
+        return 'Wine or its test tools are not there'
+    if target != 'w32' and faketime_library() is None:
+        return 'libfaketime is not installed'
+    return None
+
+
+def targets(among=TARGETS):
+    """The targets of among that can run here."""
+    return [t for t in among if skip_reason(t) is None]
+
+
+def program_name(target):
+    """The program's file name as the usage line shows it."""
+    return PROGRAMS[target][1].encode('ascii')
+
+
+def banner(target):
+    """The first two lines of every run."""
+    return b'\r\nQ-Lume 0.06/Beta/' + PROGRAMS[target][2] + b'\r\n'
+
+
+def usage_screen(target):
+    return b'Usage: ' + program_name(target) + b' Text.Txt [Packet.Pkt] [<Switches>]\r\n' + SWITCH_LINES
+
+
+def fatal_output(target, message):
+    """The whole output of a run that ends in a fatal error with message (bytes)."""
+    return banner(target) + b'[' + CHECK + b'] Error: ' + message + b'\r\n' + usage_screen(target)
+
+
+def processing_names(stdout):
+    """The file names of the Processing lines, in order."""
+    prefix = b'[' + CHECK + b'] Processing: '
+    return [line[len(prefix):] for line in stdout.split(b'\r\n') if line.startswith(prefix)]
+
+
+def _as_bytes(word):
+    return word if isinstance(word, bytes) else word.encode('latin-1')
+
+
+def _make_short_dir():
+    base = tempfile.gettempdir()
+    while True:
+        path = os.path.join(base, 'q%04d' % random.randrange(10000))
+        try:
+            os.mkdir(path)
+            return path
+        except FileExistsError:
+            continue
+
+
+def _native_env(clock):
+    env = {k: v for k, v in os.environ.items() if k not in ('LD_PRELOAD', 'FAKETIME')}
+    env['TZ'] = 'UTC'
+    if clock is not None:
+        env.update(LD_PRELOAD=faketime_library(), FAKETIME=clock, DONT_FAKE_MONOTONIC='1')
+    return env
+
+
+class RunResult:
+    """What a run gave: standard output and error (bytes) and the exit code."""
+
+    def __init__(self, stdout, stderr, code):
+        self.stdout = stdout
+        self.stderr = stderr
+        self.code = code
+
+
+class Workspace:
+    """<tmp>/qNNNN/ with bin/ (the program) and work/ (where runs start)."""
+
+    def __init__(self, target):
+        self.target = target
+        self.root = _make_short_dir()
+        self.bin = os.path.join(self.root, 'bin')
+        self.work = os.path.join(self.root, 'work')
+        os.mkdir(self.bin)
+        os.mkdir(self.work)
+        self.program = os.path.join(self.bin, PROGRAMS[target][1])
+        shutil.copy2(str(built_program(target)), self.program)
+
+    def path(self, *parts):
+        """A host path below work/."""
+        return os.path.join(self.work, *parts)
+
+    def write(self, name, data=b'Hello\r\nWorld\r\n', mode=None):
+        """Writes a file below work/; mode 0o444 makes it read-only."""
+        path = self.path(name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, 'wb') as f:
+            f.write(data)
+        if mode is not None:
+            os.chmod(path, mode)
+        return path
+
+    def mkdir(self, name):
+        path = self.path(name)
+        os.makedirs(path, exist_ok=True)
+        return path
+
+    def state_file(self):
+        """The state file beside the program (DOS spells it in upper case), or None."""
+        for name in os.listdir(self.bin):
+            if name.upper() == STATE_FILE.upper():
+                return os.path.join(self.bin, name)
+        return None
+
+    def run_full(self, args, cwd=None, clock=DEFAULT_CLOCK, merge_stderr=False):
+        """Runs the program with the host words args in cwd (default work/).
+        merge_stderr puts standard error into stdout, in the order written."""
+        cwd = self.work if cwd is None else cwd
+        if self.target == 'w32':
+            raw = b' '.join(_as_bytes(a) for a in args)
+            stdout, code = _wine().run_w32(self.program, raw, cwd, clock)
+            return RunResult(stdout, b'', code)
+        done = subprocess.run([self.program] + [_as_bytes(a) for a in args], cwd=cwd, env=_native_env(clock),
+                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                              stderr=subprocess.STDOUT if merge_stderr else subprocess.PIPE, timeout=RUN_TIMEOUT)
+        return RunResult(done.stdout, done.stderr or b'', done.returncode)
+
+    def run(self, args, cwd=None, clock=DEFAULT_CLOCK):
+        """Runs the program; gives (stdout bytes, exit code)."""
+        result = self.run_full(args, cwd, clock)
+        return result.stdout, result.code
+
+    def close(self):
+        # Read-only files and directories a test made must not stop the removal.
+        for top, dirs, files in os.walk(self.root):
+            for name in dirs + files:
+                path = os.path.join(top, name)
+                if not os.path.islink(path):
+                    os.chmod(path, stat.S_IRWXU)
+        shutil.rmtree(self.root, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+
+def run(target, args, cwd=None, clock=DEFAULT_CLOCK, workspace=None):
+    """Runs target's program with args; gives (stdout bytes, exit code). Without a
+    workspace the run gets a fresh one of its own, removed afterwards."""
+    if workspace is not None:
+        return workspace.run(args, cwd, clock)
+    with Workspace(target) as ws:
+        return ws.run(args, cwd, clock)
+
+
+class TargetTestCase(unittest.TestCase):
+    """A test case that checks every target; write its tests as
+
+        for target in harness.TARGETS:
+            with self.subTest(target=target):
+                ws = self.workspace(target)
+                ...
+
+    and a target that cannot run here shows as a skipped subtest."""
+
+    def workspace(self, target):
+        """A fresh workspace for target, removed when the test ends; skips the
+        (sub)test when the target cannot run here."""
+        reason = skip_reason(target)
+        if reason is not None:
+            self.skipTest(reason)
+        ws = Workspace(target)
+        self.addCleanup(ws.close)
+        return ws

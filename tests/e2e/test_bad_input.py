@@ -1,0 +1,328 @@
+"""Bad input everywhere: odd texts, long values, odd paths, files and folders
+that are not what they should be. Each case gets its defined behaviour or a
+clear one-line report; none crashes, and every packet left behind is whole.
+"""
+import dataclasses
+import os
+import tempfile
+import typing
+import unittest
+
+import crashmail
+import fault_support as fs
+
+NAMED = 'daily001.pkt'
+SENDER = '-F,2:5020/2'
+TEXT = b'Hello\r\nWorld\r\n'
+USAGE_START = b'Usage: '
+# Room on the DOS command tail, and in one parameter, for long values.
+PARAMETER_LIMIT = 255
+NAME_LIMIT = 35
+SUBJECT_LIMIT = 71
+
+
+def host_name(names, wanted):
+    """The name under which the host holds a packet the console showed as wanted."""
+    return next(name for name in names if name.lower() == wanted.lower())
+
+
+def long_value(prefix, length):
+    """A value of exactly length bytes without blank or comma, prefix first."""
+    return (prefix + 'abcdefghijklmnopqrstuvwxyz0123456789' * 8)[:length]
+
+
+@dataclasses.dataclass
+class Case:
+    label: str
+    setup: typing.Callable        # (workspace) -> command-line arguments
+    posted: list = None           # [(file name, posted)] after a normal run
+    fatal: bytes = None           # the error message of a run that stops with the usage screen
+    io_error: int = None          # the exit code of a run that stops on a failed operation
+    body: list = None             # the body lines of the one message posted
+    check: typing.Callable = None  # (test, workspace, out): more checks
+    targets: tuple = fs.NATIVE_TARGETS
+
+
+def posting(mask='in\\a.txt', *switches):
+    return [mask, NAMED, '-Aecho', SENDER] + list(switches)
+
+
+def with_text(data, *switches):
+    def setup(ws):
+        ws.write('in/a.txt', data)
+        return posting('in\\a.txt', *switches)
+    return setup
+
+
+def unreadable_inputs(ws):
+    ws.write('in/a.txt', TEXT)
+    os.symlink(str(ws.root / 'nowhere.txt'), str(ws.work / 'in' / 'gone.txt'))
+    os.mkfifo(str(ws.work / 'in' / 'pipe.txt'))
+    return posting('in\\*.txt')
+
+
+def missing_packet_folder(ws):
+    ws.write('in/a.txt', TEXT)
+    return ['in\\a.txt', NAMED, '-Aecho,nodir', SENDER]
+
+
+def read_only_packet_folder(ws):
+    ws.write('in/a.txt', TEXT)
+    (ws.work / 'out').mkdir()
+    os.chmod(ws.work / 'out', 0o555)
+    return ['in\\a.txt', NAMED, '-Aecho,out', SENDER]
+
+
+def packet_name_is_a_folder(ws):
+    ws.write('in/a.txt', TEXT)
+    (ws.work / NAMED).mkdir()
+    return posting()
+
+
+def read_only_packet(ws):
+    ws.write('in/a.txt', TEXT)
+    out, code = ws.run(posting())
+    assert code == 0, out
+    for name in ws.packets():
+        os.chmod(ws.work / name, 0o444)
+    return posting()
+
+
+def no_packet_under_the_name(data):
+    def setup(ws):
+        ws.write('in/a.txt', TEXT)
+        ws.write(NAMED, data)
+        return posting()
+    return setup
+
+
+def state_file_as(kind):
+    def setup(ws):
+        ws.write('in/a.txt', TEXT)
+        if kind == 'folder':
+            ws.state_path.mkdir()
+        elif kind == 'read-only':
+            ws.state_path.write_bytes(b'\0\0\0\0')
+            os.chmod(ws.state_path, 0o444)
+        else:
+            ws.state_path.write_bytes(kind)
+        return posting()
+    return setup
+
+
+def blanks_in_the_input_path(ws):
+    ws.write('my texts/a.txt', TEXT)
+    return ['"my texts\\a.txt"', NAMED, '-Aecho', SENDER]
+
+
+def long_values(ws):
+    ws.write('in/a.txt', TEXT)
+    address = ',2:5020/2'
+    return ['in\\a.txt', NAMED, '-Aecho',
+            '-F' + long_value('From', PARAMETER_LIMIT - 2 - len(address)) + address,
+            '-S' + long_value('Subject', PARAMETER_LIMIT - 2),
+            '-O' + long_value('Origin', PARAMETER_LIMIT - 2)]
+
+
+def long_values_on_the_dos_tail(ws):
+    ws.write('a.txt', TEXT)
+    return ['a.txt', 'x.pkt', '-F' + long_value('From', 40) + ',2:5020/2', '-T' + long_value('To', 40) + ',2:5020/3']
+
+
+def long_area_tag(ws):
+    ws.write('in/a.txt', TEXT)
+    return ['in\\a.txt', NAMED, '-A' + long_value('Area', PARAMETER_LIMIT - 2), SENDER]
+
+
+def check_long_values(test, ws, out):
+    [message] = fs.walk_packet(ws.packets()[NAMED])
+    test.assertEqual(message.from_name, long_value('From', NAME_LIMIT).encode())
+    test.assertEqual(message.subject, long_value('Subject', SUBJECT_LIMIT).encode())
+    origin = b' * Origin: ' + long_value('Origin', PARAMETER_LIMIT - 2).encode() + b' (2:5020/2)'
+    test.assertIn(origin, message.lines())
+
+
+def check_dos_long_values(test, ws, out):
+    [name] = ws.packets()
+    [message] = fs.walk_packet(ws.packets()[name])
+    test.assertEqual(message.from_name, long_value('From', NAME_LIMIT).encode())
+    test.assertEqual(message.to_name, long_value('To', NAME_LIMIT).encode())
+
+
+def check_long_area_tag(test, ws, out):
+    [message] = fs.walk_packet(ws.packets()[NAMED])
+    test.assertEqual(message.lines()[0], b'AREA:' + long_value('Area', PARAMETER_LIMIT - 2).upper().encode())
+
+
+def check_no_packet_anywhere(test, ws, out):
+    test.assertEqual(ws.packets(), {})
+
+
+def check_folder_left_empty(name):
+    def check(test, ws, out):
+        test.assertEqual(os.listdir(ws.work / name), [])
+    return check
+
+
+def check_untouched_and_said_once(data):
+    def check(test, ws, out):
+        test.assertEqual((ws.work / NAMED).read_bytes(), data)
+        test.assertEqual(out.count(b'[-] Not a packet, left untouched: '), 1, out)
+    return check
+
+
+CASES = [
+    Case('NUL, 0xFF, lone CR and runs of LF in the text',
+         with_text(b'a\x00b\r\n\xff\xfe\xfd\r\r\r\n\n\n\nx\ry\x00\r\n'), posted=[('a.txt', True)],
+         body=[b'a b', b'\xff\xfe\xfd', b'', b'', b'\n\n\nx', b'y ']),
+    Case('Ctrl-Z ends the text', with_text(b'one\r\n\x1atwo\r\n'), posted=[('a.txt', True)], body=[b'one']),
+    Case('an empty text', with_text(b''), posted=[('a.txt', True)], body=[]),
+    Case('a line of 100,000 bytes', with_text(b'x' * 100000 + b'\r\nnext\r\n'), posted=[('a.txt', True)],
+         body=[b'x' * 255, b'next']),
+    Case('lines ended by LF alone', with_text(b'line\n' * 2000), posted=[('a.txt', True)],
+         body=[(b'line\n' * 52)[:255]]),
+    Case('only control bytes', with_text(bytes(range(1, 32)) * 20), posted=[('a.txt', True)]),
+    Case('an input that cannot be opened: a dangling link and a FIFO', unreadable_inputs,
+         posted=[('a.txt', True), ('gone.txt', False), ('pipe.txt', False)]),
+    Case('a packet folder that does not exist', missing_packet_folder, posted=[('a.txt', False)],
+         check=check_no_packet_anywhere),
+    Case('a read-only packet folder', read_only_packet_folder, posted=[('a.txt', False)],
+         check=check_folder_left_empty('out')),
+    Case('a packet name that is a folder', packet_name_is_a_folder, posted=[('a.txt', False)],
+         check=check_folder_left_empty(NAMED)),
+    Case('a read-only packet', read_only_packet, posted=[('a.txt', False)]),
+    Case('a short file under the packet name', no_packet_under_the_name(b'not a packet\r\n'),
+         posted=[('a.txt', False)], check=check_untouched_and_said_once(b'not a packet\r\n')),
+    Case('a long file under the packet name without a terminator',
+         no_packet_under_the_name(b'P' * 58 + b'text' * 30 + b'\x01'), posted=[('a.txt', False)],
+         check=check_untouched_and_said_once(b'P' * 58 + b'text' * 30 + b'\x01')),
+    Case('a state file that is a folder', state_file_as('folder'), fatal=b"Can't create tempfile",
+         check=check_no_packet_anywhere),
+    Case('a read-only state file', state_file_as('read-only'), fatal=b"Can't create tempfile",
+         check=check_no_packet_anywhere),
+    Case('a state file of two bytes', state_file_as(b'\x01\x02'), io_error=100, check=check_no_packet_anywhere),
+    Case('blanks in the input path', blanks_in_the_input_path, posted=[('a.txt', True)], body=[b'Hello', b'World'],
+         targets=('os2',)),
+    Case('names, subject and origin filling their parameters', long_values, posted=[('a.txt', True)],
+         check=check_long_values, targets=('os2',)),
+    Case('long names on the DOS command tail', long_values_on_the_dos_tail,
+         posted=[('a.txt', True)], check=check_dos_long_values, targets=('dos',)),
+    Case('an area tag filling its parameter', long_area_tag, posted=[('a.txt', True)], check=check_long_area_tag,
+         targets=('os2',)),
+]
+
+
+class BadInputTest(unittest.TestCase):
+
+    def check_packets(self, ws, toss, foreign):
+        """Every packet anywhere in the working folder is whole, but for the
+        foreign files the test put there; with toss, the tosser refuses none."""
+        packets = {name: data for name, data in ws.packets().items() if foreign.get(name) != data}
+        for name, data in packets.items():
+            fs.walk_packet(data)
+        if not toss or not packets or not crashmail.available():
+            return
+        with tempfile.TemporaryDirectory() as tmp:
+            paths = []
+            for name, data in packets.items():
+                path = os.path.join(tmp, os.path.basename(name).lower())
+                with open(path, 'wb') as f:
+                    f.write(data)
+                paths.append(path)
+            areas = {m.lines()[0][5:].decode('latin-1') for d in packets.values() for m in fs.walk_packet(d)}
+            tossed = crashmail.toss(paths, areas=sorted(areas))
+        self.assertEqual(tossed.problems(), [])
+
+    def check_case(self, case, ws):
+        args = case.setup(ws)
+        state_before, packets_before = ws.state(), ws.packets()
+        out, code = ws.run(args)
+        if not any(posted for _, posted in case.posted or []):
+            self.assertEqual(ws.packets(), packets_before)
+        if case.fatal is not None:
+            self.assertEqual(code, 1, out)
+            self.assertIn(b'] Error: ' + case.fatal + b'\r\n' + USAGE_START, out)
+        elif case.io_error is not None:
+            self.assertEqual(code, case.io_error, out)
+            self.assertTrue(out.endswith(b'\r\n[-] I/O error %d\r\n' % case.io_error), out)
+            self.assertEqual(ws.state(), state_before)
+        else:
+            self.assertEqual(code, 0, out)
+            self.assertTrue(fs.ended_normally(out), out)
+            self.assertEqual(fs.results(out), case.posted)
+        if case.body is not None:
+            [packet] = ws.packets().values()
+            [message] = fs.walk_packet(packet)
+            self.assertEqual(fs.body_lines(message), case.body)
+        self.check_packets(ws, case.fatal is None and case.io_error is None, packets_before)
+        if case.check is not None:
+            case.check(self, ws, out)
+
+    def test_cases(self):
+        for case in CASES:
+            for target in case.targets:
+                with self.subTest(case.label, target=target):
+                    if fs.missing(target):
+                        self.skipTest(fs.missing(target))
+                    ws = fs.Workspace(target)
+                    try:
+                        self.check_case(case, ws)
+                    finally:
+                        ws.close()
+
+    def test_blanks_in_the_program_and_working_folders(self):
+        for target in fs.NATIVE_TARGETS:
+            with self.subTest(target=target):
+                if fs.missing(target):
+                    self.skipTest(fs.missing(target))
+                ws = fs.Workspace(target, bin_name='my bin', work_name='my work')
+                self.addCleanup(ws.close)
+                ws.write('a.txt', TEXT)
+                out, code = ws.run(['a.txt', NAMED, '-Aecho', SENDER])
+                self.assertEqual((code, fs.results(out)), (0, [('a.txt', True)]), out)
+                self.assertEqual(len(ws.state()), 4)
+                [packet] = ws.packets().values()
+                self.assertEqual(fs.body_lines(fs.walk_packet(packet)[0]), [b'Hello', b'World'])
+
+
+class BigTextTest(unittest.TestCase):
+    """A sparse text of 1 GiB: a first line, 1023 lines of about a MiB of NUL
+    bytes each, a last line. Every long line gives its first 255 bytes, the
+    NULs as blanks."""
+
+    SIZE = 1 << 30
+    STEP = 1 << 20
+
+    def make_text(self, path):
+        with open(path, 'wb') as f:
+            f.write(b'first line\r\n')
+            for offset in range(self.STEP, self.SIZE - self.STEP + 1, self.STEP):
+                f.seek(offset)
+                f.write(b'\r\n')
+            f.seek(self.SIZE - len(b'\r\nlast line\r\n'))
+            f.write(b'\r\nlast line\r\n')
+        self.assertEqual(os.stat(path).st_size, self.SIZE)
+        return [b'first line'] + [b' ' * 255] * (self.SIZE // self.STEP) + [b'last line']
+
+    def test_a_sparse_text_of_one_gib(self):
+        for target in fs.NATIVE_TARGETS:
+            with self.subTest(target=target):
+                if fs.missing(target):
+                    self.skipTest(fs.missing(target))
+                ws = fs.Workspace(target)
+                self.addCleanup(ws.close)
+                (ws.work / 'in').mkdir()
+                expected = self.make_text(ws.work / 'in' / 'big.txt')
+                out, code = ws.run(['in\\big.txt', NAMED, '-Aecho', SENDER, '-M60'])
+                self.assertEqual((code, fs.results(out)), (0, [('big.txt', True)]), out)
+                (ws.work / 'in' / 'big.txt').unlink()
+                packets = ws.packets()
+                lines = []
+                for name in fs.writing_names(out):
+                    for message in fs.walk_packet(packets[host_name(packets, name)]):
+                        lines += fs.body_lines(message)
+                self.assertEqual(lines, expected)
+
+
+if __name__ == '__main__':
+    unittest.main()

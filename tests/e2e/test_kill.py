@@ -1,0 +1,148 @@
+"""qlume killed with SIGKILL in the middle of a posting that appends to a
+packet: every message the packet held before is still there and readable,
+the packet is not refused, and the next run appends where readers see it.
+
+The kills come two ways: from the write-fault library, right before each
+write of a short posting (every moment between two writes, deterministic),
+and from outside, at moments spread over a long posting.
+"""
+import os
+import signal
+import tempfile
+import time
+import unittest
+
+import crashmail
+import fault_support as fs
+
+EARLIER_CLOCK = '2000-01-04 08:00:00'
+NAMED = 'daily001.pkt'
+SENDER = '-F,2:5020/2'
+SMALL_LINE = b'small text line'
+TIMED_KILLS = 20
+
+
+def split_lines(data):
+    """The input lines of a text of CR LF lines."""
+    return data.split(b'\r\n')[:-1]
+
+
+class KillTest(unittest.TestCase):
+
+    def pristine(self, target):
+        """A workspace whose named packet holds three messages of earlier runs."""
+        ws = fs.Workspace(target)
+        self.addCleanup(ws.close)
+        ws.write('old/e1.txt', fs.numbered_lines(30, tag=b'old '))
+        out, code = ws.run(['old\\e1.txt', NAMED, '-Aecho', SENDER, '-M1'], clock=EARLIER_CLOCK)
+        self.assertEqual(code, 0, out)
+        [name] = ws.packets()
+        self.assertEqual(len(fs.walk_packet(ws.packets()[name])), 3)
+        ws.write('in/b.txt', SMALL_LINE + b'\r\n')
+        return ws, name
+
+    def restore(self, ws, packets, state):
+        for path in ws.work.iterdir():
+            if path.name.lower().endswith('.pkt'):
+                path.unlink()
+        for name, data in packets.items():
+            (ws.work / name).write_bytes(data)
+        ws.state_path.write_bytes(state)
+
+    def check_after_kill(self, ws, name, before, posted_lines):
+        """The named packet keeps its earlier messages in front, every message
+        behind them is whole and carries the next input lines in order, and
+        every packet left behind is accepted by the tosser."""
+        packets = ws.packets()
+        data = packets[name]
+        self.assertEqual(data[:len(before) - 2], before[:-2])
+        old = fs.walk_packet(before)
+        messages = fs.walk_packet(data, trailing_ok=True)
+        self.assertEqual([m.raw for m in messages[:len(old)]], [m.raw for m in old])
+        arrived = []
+        for message in messages[len(old):]:
+            arrived += fs.body_lines(message)
+        self.assertEqual(arrived, posted_lines[:len(arrived)])
+        for other, other_data in packets.items():
+            if other != name:
+                fs.walk_packet(other_data, trailing_ok=True)
+        self.check_tossed(packets, old)
+
+    def check_tossed(self, packets, old):
+        if not crashmail.available():
+            return
+        with tempfile.TemporaryDirectory() as tmp:
+            paths = []
+            for packet, data in sorted(packets.items()):
+                path = os.path.join(tmp, packet.lower())
+                with open(path, 'wb') as f:
+                    f.write(data)
+                paths.append(path)
+            tossed = crashmail.toss(paths, areas=['ECHO'])
+        self.assertEqual(tossed.problems(), [])
+        texts = [m.text for m in tossed.areas['ECHO']]
+        for message in old:
+            self.assertTrue(any(message.lines()[1] in t for t in texts), message.lines()[1])
+
+    def check_next_run_appends_visibly(self, ws, name):
+        out, code = ws.run(['in\\b.txt', NAMED, '-Aecho', SENDER])
+        self.assertEqual((code, fs.results(out)), (0, [('b.txt', True)]), out)
+        messages = fs.walk_packet(ws.packets()[name])
+        self.assertEqual(fs.body_lines(messages[-1]), [SMALL_LINE])
+
+    def test_killed_before_any_write_of_a_posting(self):
+        text = fs.numbered_lines(60)
+        args = ['in\\a.txt', NAMED, '-Aecho', SENDER, '-M1,3']
+        for target in fs.NATIVE_TARGETS:
+            with self.subTest(target=target):
+                if fs.missing(target, faults=True):
+                    self.skipTest(fs.missing(target, faults=True))
+                pristine, name = self.pristine(target)
+                pristine.write('in/a.txt', text)
+                before = pristine.packets()[name]
+                writes = pristine.tally(args)
+                self.assertGreater(writes, 8)
+                for k in range(1, writes + 1):
+                    with self.subTest(target=target, kill_before_write=k):
+                        ws = pristine.clone()
+                        try:
+                            out, code = ws.run(args, fault='suffix=.pkt,kill=%d' % k)
+                            self.assertEqual(code, -signal.SIGKILL, out)
+                            self.check_after_kill(ws, name, before, split_lines(text))
+                            self.check_next_run_appends_visibly(ws, name)
+                        finally:
+                            ws.close()
+
+    def test_killed_at_moments_spread_over_a_long_posting(self):
+        # About 8 MB in 60 kB messages, all into the named packet.
+        text = fs.numbered_lines(110000)
+        args = ['in\\big.txt', NAMED, '-Aecho', SENDER, '-M60,2000000']
+        for target in fs.NATIVE_TARGETS:
+            with self.subTest(target=target):
+                if fs.missing(target):
+                    self.skipTest(fs.missing(target))
+                ws, name = self.pristine(target)
+                ws.write('in/big.txt', text)
+                packets, state = ws.packets(), ws.state()
+                started = time.monotonic()
+                out, code = ws.run(args)
+                duration = time.monotonic() - started
+                self.assertEqual((code, fs.results(out)), (0, [('big.txt', True)]), out)
+                killed = 0
+                for i in range(TIMED_KILLS):
+                    delay = duration * (i + 0.5) / TIMED_KILLS
+                    with self.subTest(target=target, kill_after_seconds=round(delay, 3)):
+                        self.restore(ws, packets, state)
+                        process = ws.start(args)
+                        time.sleep(delay)
+                        process.send_signal(signal.SIGKILL)
+                        code = process.wait(timeout=fs.RUN_TIMEOUT)
+                        killed += code == -signal.SIGKILL
+                        self.check_after_kill(ws, name, packets[name], split_lines(text))
+                        self.check_next_run_appends_visibly(ws, name)
+                # Most kills must land while the program runs, or nothing was shown.
+                self.assertGreaterEqual(killed, TIMED_KILLS // 2)
+
+
+if __name__ == '__main__':
+    unittest.main()
