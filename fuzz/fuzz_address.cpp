@@ -10,7 +10,6 @@ namespace {
 // The longest canonical text: four components of five characters and three separators.
 constexpr int kLongestAddress = 23;
 
-
 bool isSpecialName(const ShortText& t) { return t == "Failure" || t == "External" || t == "Human"; }
 
 uint8_t flagsOf(const FidoAddress& a) {
@@ -22,9 +21,7 @@ bool sameAddress(const FidoAddress& a, const FidoAddress& b) {
   return a.zone == b.zone && a.net == b.net && a.node == b.node && a.point == b.point;
 }
 
-bool isWildcardResult(int16_t v) {
-  return v == -1 || v == -9 || v == -99 || v == -999 || v == -9999 || v == -32767;
-}
+bool isWildcardResult(int16_t v) { return v == -1 || v == -9 || v == -99 || v == -999 || v == -9999 || v == -32767; }
 
 }  // namespace
 

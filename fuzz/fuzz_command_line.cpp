@@ -85,7 +85,8 @@ void checkFatalError() {
     // The switch letter, or nothing for a dash alone.
     bool letterShown = rest.compare(prefix.size(), usage.size(), usage) != 0;
     FUZZ_REQUIRE(rest.compare(prefix.size() + (letterShown ? 1 : 0), usage.size(), usage) == 0);
-    if (letterShown && prefix[0] == 'I') FUZZ_REQUIRE(std::string("AFTSOM").find(rest[prefix.size()]) == std::string::npos);
+    if (letterShown && prefix[0] == 'I')
+      FUZZ_REQUIRE(std::string("AFTSOM").find(rest[prefix.size()]) == std::string::npos);
     return;
   }
   FUZZ_REQUIRE(false);

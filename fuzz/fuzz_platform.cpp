@@ -48,6 +48,12 @@ void resetFuzzPlatform() {
   handles.clear();
 }
 
+int openFileCount() {
+  int count = 0;
+  for (const OpenFile& f : handles) count += f.open ? 1 : 0;
+  return count;
+}
+
 void startPlatform(int, char**) {}
 
 int consoleWriteBytes(const char* bytes, uint32_t count) {

@@ -19,16 +19,16 @@ struct FuzzOpen {
 
 /// Everything the fuzz platform serves and records; reset before every input.
 struct FuzzPlatform {
-  std::vector<ShortText> params;                 ///< [0] is the program's path
-  std::string console;                           ///< what was written, up to a cap
-  std::map<std::string, std::string> files;      ///< path as given -> bytes
-  std::vector<FuzzOpen> recordFilesOpened;       ///< record files opened or created, in order
-  int64_t diskRoom = -1;                         ///< bytes the files may still grow by; -1 no limit
-  int fullDiskCode = 0;                          ///< result of a write the full disk cut short
-  uint32_t readChunk = 0;                        ///< most bytes one read of a text delivers; 0 no limit
+  std::vector<ShortText> params;             ///< [0] is the program's path
+  std::string console;                       ///< what was written, up to a cap
+  std::map<std::string, std::string> files;  ///< path as given -> bytes
+  std::vector<FuzzOpen> recordFilesOpened;   ///< record files opened or created, in order
+  int64_t diskRoom = -1;                     ///< bytes the files may still grow by; -1 no limit
+  int fullDiskCode = 0;                      ///< result of a write the full disk cut short
+  uint32_t readChunk = 0;                    ///< most bytes one read of a text delivers; 0 no limit
   int32_t freeMemory = 16 * 1024 * 1024;
-  std::jmp_buf* exitJump = nullptr;              ///< where exitProcess goes; abort when null
-  int exitCode = -1;                             ///< the code exitProcess was given
+  std::jmp_buf* exitJump = nullptr;  ///< where exitProcess goes; abort when null
+  int exitCode = -1;                 ///< the code exitProcess was given
 };
 
 /// The one fuzz platform of the process.
@@ -36,6 +36,8 @@ extern FuzzPlatform fuzz;
 
 /// Puts the platform back to its start: no files, no parameters but [0], no limits.
 void resetFuzzPlatform();
+/// How many files are open now.
+int openFileCount();
 /// std::string of a text's bytes.
 std::string str(const ShortText& text);
 /// A text of a string's bytes, cut to 255.

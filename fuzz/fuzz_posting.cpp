@@ -20,6 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   int32_t total = processFile(makeText(kPostingInputPath), settings.packetName);
   consoleFlush();
+  // The run closes every file it opened, whatever became of it.
+  FUZZ_REQUIRE(openFileCount() == 0);
 
   if (total != 0) {
     checkPostedPackets(before, in.text, total);

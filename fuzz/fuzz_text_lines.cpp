@@ -43,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_REQUIRE(textAtEnd(text));
   std::free(line);
   closeText(text);
+  FUZZ_REQUIRE(openFileCount() == 0);
   FUZZ_REQUIRE(lines == expected);
   return 0;
 }

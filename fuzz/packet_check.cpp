@@ -55,7 +55,7 @@ MessageModel messageModel() {
   FidoAddress to = parsed(s.toAddress), from = parsed(s.fromAddress);
   if (s.isNetmail) {
     m.beforeSerial = "\x01INTL " + withoutPoint(to) + " " + withoutPoint(from);
-    if (from.point != 0) m.beforeSerial += "\r\x01" "FMPT " + std::to_string(from.point);
+    if (from.point != 0) m.beforeSerial += "\r\001FMPT " + std::to_string(from.point);
     if (to.point != 0) m.beforeSerial += "\r\x01TOPT " + std::to_string(to.point);
   } else {
     m.beforeSerial = "AREA:" + upper(str(s.areaTag));
@@ -203,26 +203,37 @@ std::vector<Segment> segments(const std::map<std::string, std::string>& before) 
 
 }  // namespace
 
-uint32_t packetEndOf(const std::string& bytes) {
-  auto size = static_cast<uint32_t>(bytes.size());
+// The walk over the messages to the first message type 0; false when it
+// cannot follow the bytes that far.
+bool walkToTerminator(const std::string& bytes, uint32_t* end) {
   Reader r{bytes, kHeaderSize};
-  for (;;) {
-    if (!r.has(2)) return size - 2;
-    uint32_t at = static_cast<uint32_t>(r.pos);
+  while (r.has(2)) {
+    auto at = static_cast<uint32_t>(r.pos);
     uint16_t type = r.word();
-    if (type == 0) return at;
-    if (type != 2 || !r.has(kMessageHeaderSize - 2)) return size - 2;
+    if (type == 0) {
+      *end = at;
+      return true;
+    }
+    if (type != 2 || !r.has(kMessageHeaderSize - 2)) return false;
     r.pos += kMessageHeaderSize - 2;
     for (int i = 0; i < kMessageStrings; ++i) {
       size_t nul = bytes.find('\0', r.pos);
-      if (nul == std::string::npos) return size - 2;
+      if (nul == std::string::npos) return false;
       r.pos = nul + 1;
     }
   }
+  return false;
+}
+
+uint32_t packetEndOf(const std::string& bytes) {
+  uint32_t end = 0;
+  return walkToTerminator(bytes, &end) ? end : static_cast<uint32_t>(bytes.size() - 2);
 }
 
 bool takenAsPacket(const std::string& bytes) {
-  return bytes.size() >= kHeaderSize + 2 && bytes[bytes.size() - 2] == 0 && bytes.back() == 0;
+  if (bytes.size() < kHeaderSize + 2) return false;
+  uint32_t end = 0;
+  return walkToTerminator(bytes, &end) || (bytes[bytes.size() - 2] == 0 && bytes.back() == 0);
 }
 
 void checkPostedPackets(const std::map<std::string, std::string>& before, const std::string& text, int32_t total) {

@@ -1,8 +1,8 @@
 #include "posting_input.h"
 
 #include "fuzz_platform.h"
-#include "platform/idle.h"
 #include "packet/per_file_run.h"
+#include "platform/idle.h"
 #include "run/run_settings.h"
 #include "text/address.h"
 #include "text/path_parts.h"
@@ -16,12 +16,12 @@ namespace {
 
 // The control block at the start of the input.
 enum Control : size_t {
-  kModeFlags = 0,     // bit 0 netmail; bits 1-2 OldPacket; 3 small disk; 4 little memory;
-                      // 5 a full disk reports an error code; 6 packet directory; 7 own destination
-  kMessageKb = 1,     // message size in kB, modulo the mode's range
-  kPacketKb = 2,      // 16 bits: packet size in kB beyond the message size (FFFF: the largest)
-  kDiskRoom = 4,      // 16 bits: disk room in 2-byte units
-  kFromAddress = 6,   // zone, net, node, point: 16 bits each
+  kModeFlags = 0,    // bit 0 netmail; bits 1-2 OldPacket; 3 small disk; 4 little memory;
+                     // 5 a full disk reports an error code; 6 packet directory; 7 own destination
+  kMessageKb = 1,    // message size in kB, modulo the mode's range
+  kPacketKb = 2,     // 16 bits: packet size in kB beyond the message size (FFFF: the largest)
+  kDiskRoom = 4,     // 16 bits: disk room in 2-byte units
+  kFromAddress = 6,  // zone, net, node, point: 16 bits each
   kToAddress = 14,
   kMsgIdAddress = 22,
   kReadChunk = 30,    // most bytes one read of the text delivers; 0 no limit
@@ -132,7 +132,8 @@ void applyPostingSettings(const PostingInput& in) {
 void preparePostingPlatform(const PostingInput& in) {
   resetFuzzPlatform();
   fuzz.files[kPostingInputPath] = in.text;
-  if (in.oldPacket() != OldPacket::kNone) fuzz.files[str(settings.packetDir + settings.packetName)] = oldPacketBytes(in);
+  if (in.oldPacket() != OldPacket::kNone)
+    fuzz.files[str(settings.packetDir + settings.packetName)] = oldPacketBytes(in);
   if (in.flag(3)) fuzz.diskRoom = int64_t{in.word(kDiskRoom)} * 2;
   if (in.flag(4)) fuzz.freeMemory = int32_t{in.control[kMemory]} * 256;
   fuzz.fullDiskCode = in.flag(5) ? 112 : 0;

@@ -1,6 +1,5 @@
 #include "packet/message.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "platform/idle.h"
@@ -36,6 +35,13 @@ void addOpening(OpeningLines& lines, const char* text) { addOpening(lines, text,
 void append(FileRun& run, const ShortText& text) { appendToMessage(run, text.chars, text.length); }
 void append(FileRun& run, const char* text) { appendToMessage(run, text, std::strlen(text)); }
 void append(FileRun& run, char c) { appendToMessage(run, &c, 1); }
+
+// A NUL would end the message text early and break the packet for every
+// reader: it travels as a blank. The body is done in one pass after its lines
+// are in; every byte is stored back, so the loop runs many bytes at a time.
+void blankNuls(char* bytes, uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i) bytes[i] = bytes[i] == '\0' ? ' ' : bytes[i];
+}
 
 ShortText withoutPoint(const FidoAddress& a) {
   FidoAddress node = a;
@@ -133,15 +139,13 @@ void composeMessage(FileRun& run) {
   if (run.partNumber > 1) {
     append(run, makeText("\x10 Continue (Part ") + padNumber(static_cast<int32_t>(run.partNumber), 1) + ") \x11\r");
   }
+  char* body = run.buffer + kMessageHeaderSize + run.bufferFill;
   while (run.messageLength < run.messageLimit && !textAtEnd(run.input)) {
-    char* line = run.buffer + kMessageHeaderSize + run.bufferFill;
-    uint32_t length = readTextLine(run.input, line);
-    // A NUL would end the message text early and break the packet for every
-    // reader: it travels as a blank.
-    std::replace(line, line + length, '\0', ' ');
-    run.bufferFill += length;
-    run.messageLength += length;
-    append(run, CR);
+    uint32_t length = readTextLine(run.input, run.buffer + kMessageHeaderSize + run.bufferFill);
+    run.buffer[kMessageHeaderSize + run.bufferFill + length] = CR;
+    run.bufferFill += length + 1;
+    run.messageLength += length + 1;
   }
+  blankNuls(body, static_cast<uint32_t>(run.buffer + kMessageHeaderSize + run.bufferFill - body));
   appendClosingLines(run);
 }

@@ -61,21 +61,25 @@ bool skipString(PacketWalk& walk) {
 
 }  // namespace
 
-uint32_t findPacketEnd(FileHandle file, uint32_t size) {
+bool findPacketEnd(FileHandle file, uint32_t size, uint32_t* end) {
   PacketWalk walk;
   walk.file = file;
   walk.offset = kPacketHeaderSize;
   checkIo(seekFile(file, kPacketHeaderSize));
-  for (;;) {
+  while (walk.offset + 2 <= size) {
     uint32_t at = walk.offset;
     uint8_t low = 0;
     uint8_t high = 0;
-    if (!readByte(walk, &low) || !readByte(walk, &high)) return size - 2;
+    if (!readByte(walk, &low) || !readByte(walk, &high)) return false;
     uint16_t type = static_cast<uint16_t>(low | high << 8);
-    if (type == 0) return at;
-    if (type != kPackedMessageType || !skipBytes(walk, kMessageHeaderSize - 2)) return size - 2;
+    if (type == 0) {
+      *end = at;
+      return true;
+    }
+    if (type != kPackedMessageType || !skipBytes(walk, kMessageHeaderSize - 2)) return false;
     for (int i = 0; i < kMessageStrings; ++i) {
-      if (!skipString(walk)) return size - 2;
+      if (!skipString(walk)) return false;
     }
   }
+  return false;
 }

@@ -3,7 +3,7 @@
 
 #include "platform/platform.h"
 
-/// The position of the terminator that ends the packet for every reader: the
-/// first zero message type met by walking its messages from behind the header.
-/// A file the walk cannot follow ends where its last two bytes start.
-uint32_t findPacketEnd(FileHandle file, uint32_t size);
+/// Walks the packet's messages from behind its header to the first zero message
+/// type, the terminator that ends the packet for every reader; true with *end at
+/// its position. False when the walk cannot follow the file that far.
+bool findPacketEnd(FileHandle file, uint32_t size, uint32_t* end);

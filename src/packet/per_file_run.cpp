@@ -47,9 +47,12 @@ void closePacket(FileRun& run) {
 }
 
 // A file under the packet name is taken only if it can be one: a header and a
-// terminator at its end. Anything else stays as it is.
-bool looksLikePacket(FileHandle file, uint32_t size) {
+// terminator that ends its messages, or else one at its end. Anything else
+// stays as it is. *end is where that terminator starts.
+bool looksLikePacket(FileHandle file, uint32_t size, uint32_t* end) {
   if (size < kPacketHeaderSize + 2) return false;
+  if (findPacketEnd(file, size, end)) return true;
+  *end = size - 2;
   uint8_t last[2] = {1, 1};
   uint32_t got = 0;
   checkIo(seekFile(file, size - 2));
@@ -65,15 +68,15 @@ bool openPacket(FileRun& run) {
     run.packetOpen = true;
     uint32_t size = 0;
     checkIo(fileSize(run.packet, &size));
-    if (!looksLikePacket(run.packet, size)) {
+    uint32_t end = 0;
+    if (!looksLikePacket(run.packet, size, &end)) {
       closePacket(run);
       consolePut("[-] Not a packet, left untouched: ");
       consoleLine(lowerCase(path));
       return false;
     }
-    // A run stopped between a message's two writes left its unlinked rest
-    // behind the terminator; it goes, and the next message takes its place.
-    uint32_t end = findPacketEnd(run.packet, size);
+    // A run stopped in the middle of a message left bytes behind the
+    // terminator; they go, and the next message takes their place.
     if (end + 2 < size) {
       checkIo(truncateFile(run.packet, end + 2));
       size = end + 2;

@@ -9,27 +9,37 @@ namespace {
 
 constexpr uint32_t kReadBufferSize = 64 * 1024;
 constexpr char kCtrlZ = 0x1A;
+constexpr char CR = '\r';
+constexpr char LF = '\n';
 
-// Makes at least one unread byte available unless the file has ended.
+// Makes at least one unread byte of the text available unless the text has
+// ended. A Ctrl-Z ends the text for good, so each block is searched for one
+// once, and the text is cut there: the line loops then look for CR alone.
 bool fill(TextFile& text) {
   if (text.start < text.end) return true;
-  if (text.physicalEnd) return false;
+  if (text.ended) return false;
   uint32_t got = 0;
   checkIo(readFile(text.file, text.buffer, text.capacity, &got));
   text.start = 0;
   text.end = got;
-  if (got == 0) text.physicalEnd = true;
-  return got > 0;
+  if (got == 0) text.ended = true;
+  if (const void* ctrlZ = std::memchr(text.buffer, kCtrlZ, got)) {
+    text.end = static_cast<uint32_t>(static_cast<const char*>(ctrlZ) - text.buffer);
+    text.ended = true;
+  }
+  return text.end > 0;
 }
 
-// How many of the count bytes at from come before the first CR or Ctrl-Z (count
-// when neither is there). A Ctrl-Z is rare, so it is looked for only in front of
-// the CR.
-uint32_t lineRun(const char* from, uint32_t count) {
-  const void* cr = std::memchr(from, '\r', count);
-  uint32_t n = cr == nullptr ? count : static_cast<uint32_t>(static_cast<const char*>(cr) - from);
-  const void* ctrlZ = std::memchr(from, kCtrlZ, n);
-  return ctrlZ == nullptr ? n : static_cast<uint32_t>(static_cast<const char*>(ctrlZ) - from);
+// How many of the count bytes at from come before the first CR (count when none).
+uint32_t runToCr(const char* from, uint32_t count) {
+  const void* cr = std::memchr(from, CR, count);
+  return cr == nullptr ? count : static_cast<uint32_t>(static_cast<const char*>(cr) - from);
+}
+
+// Takes the CR at the read position and a LF right behind it.
+void takeLineEnd(TextFile& text) {
+  ++text.start;
+  if (fill(text) && text.buffer[text.start] == LF) ++text.start;
 }
 
 }  // namespace
@@ -47,32 +57,32 @@ int openText(TextFile& text, const ShortText& path) {
   return 0;
 }
 
-bool textAtEnd(TextFile& text) { return !fill(text) || text.buffer[text.start] == kCtrlZ; }
+bool textAtEnd(TextFile& text) { return !fill(text); }
 
 uint32_t readTextLine(TextFile& text, char* dest) {
   uint32_t length = 0;
-  // Copy up to a CR or Ctrl-Z, at most 255 bytes.
+  // Copy up to a CR or the end of the text, at most 255 bytes.
   while (length < 255 && fill(text)) {
     const char* from = text.buffer + text.start;
     uint32_t avail = text.end - text.start;
     if (avail > 255 - length) avail = 255 - length;
-    uint32_t n = lineRun(from, avail);
+    uint32_t n = runToCr(from, avail);
     std::memcpy(dest + length, from, n);
     length += n;
     text.start += n;
-    if (n < avail) break;  // stopped on CR or Ctrl-Z
+    if (n < avail) {
+      takeLineEnd(text);
+      return length;
+    }
   }
-  // Skip the rest of the line through its CR, and one LF behind it; stop before a Ctrl-Z.
+  // A line cut at 255: skip its rest through its CR, and one LF behind it.
   while (fill(text)) {
-    const char* from = text.buffer + text.start;
-    uint32_t avail = text.end - text.start;
-    uint32_t n = lineRun(from, avail);
+    uint32_t n = runToCr(text.buffer + text.start, text.end - text.start);
     text.start += n;
-    if (n == avail) continue;
-    if (from[n] == kCtrlZ) return length;
-    ++text.start;  // the CR
-    if (fill(text) && text.buffer[text.start] == '\n') ++text.start;
-    return length;
+    if (text.start < text.end) {
+      takeLineEnd(text);
+      return length;
+    }
   }
   return length;
 }

@@ -10,8 +10,8 @@ struct TextFile {
   char* buffer = nullptr;
   uint32_t capacity = 0;
   uint32_t start = 0;  ///< next unread byte in buffer
-  uint32_t end = 0;    ///< bytes held in buffer
-  bool physicalEnd = false;
+  uint32_t end = 0;    ///< bytes of the text held in buffer (up to a Ctrl-Z)
+  bool ended = false;  ///< nothing more to read: the file's end or a Ctrl-Z came
 };
 
 /// Opens path for reading and allocates the read buffer; a result code.

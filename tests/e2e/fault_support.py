@@ -3,6 +3,8 @@ or qlume-dos with a frozen clock and, where asked, the write-fault library of
 tests/faults preloaded; a strict reader of the packets left behind; and a
 reader of the per-file results on the console.
 
+The Windows build runs under Wine, without the write-fault library.
+
 A workspace is a folder with bin/ (a copy of the program; its state file lies
 beside it) and work/ (the working folder of every run). A workspace can be
 cloned, so a sweep starts every run from the same files.
@@ -10,13 +12,18 @@ cloned, so a sweep starts every run from the same files.
 import dataclasses
 import os
 import pathlib
+import random
 import shutil
+import string
 import struct
 import subprocess
 import tempfile
 
+import wine
+
 CLOCK = '2000-01-05 09:07:03'
 NATIVE_TARGETS = ('os2', 'dos')
+ALL_TARGETS = NATIVE_TARGETS + ('w32',)
 STATE_FILE = 'Q$Lume.$$$'
 FAKETIME_LIBRARY = '/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1'
 RUN_TIMEOUT = 120
@@ -38,6 +45,8 @@ def build_dir():
 
 
 def program_path(target):
+    if target == 'w32':
+        return build_dir() / 'qlume-w32.exe'
     return build_dir() / 'src' / ('qlume-' + target)
 
 
@@ -46,9 +55,13 @@ def fault_library():
 
 
 def missing(target, faults=False):
-    """Why the target cannot run here; None when it can."""
+    """Why the target cannot run here; None when it can. The write-fault
+    library does not reach a program under Wine."""
     if not program_path(target).is_file():
         return '%s is not built' % program_path(target)
+    if target == 'w32':
+        return 'the write-fault library does not reach Wine' if faults else (
+            None if wine.available() else 'Wine or its test tools are not there')
     if not os.path.isfile(FAKETIME_LIBRARY):
         return 'libfaketime is not installed'
     if faults and not fault_library().is_file():
@@ -56,12 +69,27 @@ def missing(target, faults=False):
     return None
 
 
+def short_temp_folder():
+    """A new folder in the temporary folder under a valid 8.3 name. The DOS
+    build sees a longer name under an alias numbered in the order of the
+    temporary folder's listing, which other runs change at any moment."""
+    for _ in range(1000):
+        name = 'qf' + ''.join(random.choices(string.ascii_lowercase + string.digits, k=6))
+        path = pathlib.Path(tempfile.gettempdir()) / name
+        try:
+            path.mkdir()
+        except FileExistsError:
+            continue
+        return path
+    raise RuntimeError('no free name for a temporary folder')
+
+
 class Workspace:
     """bin/ with a copy of the program and work/, in a temporary folder."""
 
     def __init__(self, target, bin_name='bin', work_name='work', _source=None):
         self.target = target
-        self.root = pathlib.Path(tempfile.mkdtemp(prefix='qlume-faults-'))
+        self.root = short_temp_folder()
         if _source is not None:
             shutil.copytree(_source.root, self.root, symlinks=True, dirs_exist_ok=True)
             self.bin, self.work = self.root / _source.bin.name, self.root / _source.work.name
@@ -110,7 +138,12 @@ class Workspace:
 
     def run(self, args, clock=CLOCK, fault=None, cwd=None, timeout=RUN_TIMEOUT):
         """Runs the program in work/ (or cwd); gives (stdout bytes, exit code),
-        the exit code negative when a signal ended it."""
+        the exit code negative when a signal ended it. The Windows build runs
+        under Wine with the words of args as its command line."""
+        if self.target == 'w32':
+            if fault is not None:
+                raise ValueError('the write-fault library does not reach Wine')
+            return wine.run_w32(self.program, ' '.join(args), cwd or self.work, clock)
         done = subprocess.run(self.command(args), cwd=str(cwd or self.work), env=self.environment(clock, fault),
                               stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                               timeout=timeout)

@@ -19,6 +19,8 @@ USAGE_START = b'Usage: '
 PARAMETER_LIMIT = 255
 NAME_LIMIT = 35
 SUBJECT_LIMIT = 71
+# Each of these runs takes a fraction of a second; one that waits this long hangs.
+RUN_TIMEOUT = 30
 
 
 def host_name(names, wanted):
@@ -40,7 +42,7 @@ class Case:
     io_error: int = None          # the exit code of a run that stops on a failed operation
     body: list = None             # the body lines of the one message posted
     check: typing.Callable = None  # (test, workspace, out): more checks
-    targets: tuple = fs.NATIVE_TARGETS
+    targets: tuple = fs.ALL_TARGETS
 
 
 def posting(mask='in\\a.txt', *switches):
@@ -126,7 +128,7 @@ def long_values(ws):
 
 def long_values_on_the_dos_tail(ws):
     ws.write('a.txt', TEXT)
-    return ['a.txt', 'x.pkt', '-F' + long_value('From', 40) + ',2:5020/2', '-T' + long_value('To', 40) + ',2:5020/3']
+    return ['a.txt', NAMED, '-F' + long_value('From', 40) + ',2:5020/2', '-T' + long_value('To', 40) + ',2:5020/3']
 
 
 def long_area_tag(ws):
@@ -183,14 +185,15 @@ CASES = [
          body=[(b'line\n' * 52)[:255]]),
     Case('only control bytes', with_text(bytes(range(1, 32)) * 20), posted=[('a.txt', True)]),
     Case('an input that cannot be opened: a dangling link and a FIFO', unreadable_inputs,
-         posted=[('a.txt', True), ('gone.txt', False), ('pipe.txt', False)]),
+         posted=[('a.txt', True), ('gone.txt', False), ('pipe.txt', False)], targets=fs.NATIVE_TARGETS),
     Case('a packet folder that does not exist', missing_packet_folder, posted=[('a.txt', False)],
          check=check_no_packet_anywhere),
+    # Wine lets root write whatever the permission bits say: these are for the stand-ins.
     Case('a read-only packet folder', read_only_packet_folder, posted=[('a.txt', False)],
-         check=check_folder_left_empty('out')),
+         check=check_folder_left_empty('out'), targets=fs.NATIVE_TARGETS),
     Case('a packet name that is a folder', packet_name_is_a_folder, posted=[('a.txt', False)],
          check=check_folder_left_empty(NAMED)),
-    Case('a read-only packet', read_only_packet, posted=[('a.txt', False)]),
+    Case('a read-only packet', read_only_packet, posted=[('a.txt', False)], targets=fs.NATIVE_TARGETS),
     Case('a short file under the packet name', no_packet_under_the_name(b'not a packet\r\n'),
          posted=[('a.txt', False)], check=check_untouched_and_said_once(b'not a packet\r\n')),
     Case('a long file under the packet name without a terminator',
@@ -199,16 +202,16 @@ CASES = [
     Case('a state file that is a folder', state_file_as('folder'), fatal=b"Can't create tempfile",
          check=check_no_packet_anywhere),
     Case('a read-only state file', state_file_as('read-only'), fatal=b"Can't create tempfile",
-         check=check_no_packet_anywhere),
+         check=check_no_packet_anywhere, targets=fs.NATIVE_TARGETS),
     Case('a state file of two bytes', state_file_as(b'\x01\x02'), io_error=100, check=check_no_packet_anywhere),
     Case('blanks in the input path', blanks_in_the_input_path, posted=[('a.txt', True)], body=[b'Hello', b'World'],
-         targets=('os2',)),
+         targets=('os2', 'w32')),
     Case('names, subject and origin filling their parameters', long_values, posted=[('a.txt', True)],
-         check=check_long_values, targets=('os2',)),
+         check=check_long_values, targets=('os2', 'w32')),
     Case('long names on the DOS command tail', long_values_on_the_dos_tail,
          posted=[('a.txt', True)], check=check_dos_long_values, targets=('dos',)),
     Case('an area tag filling its parameter', long_area_tag, posted=[('a.txt', True)], check=check_long_area_tag,
-         targets=('os2',)),
+         targets=('os2', 'w32')),
 ]
 
 
@@ -229,14 +232,15 @@ class BadInputTest(unittest.TestCase):
                 with open(path, 'wb') as f:
                     f.write(data)
                 paths.append(path)
-            areas = {m.lines()[0][5:].decode('latin-1') for d in packets.values() for m in fs.walk_packet(d)}
+            areas = {m.lines()[0][len(b'AREA:'):].decode('latin-1') for d in packets.values()
+                     for m in fs.walk_packet(d) if m.lines()[0].startswith(b'AREA:')}
             tossed = crashmail.toss(paths, areas=sorted(areas))
         self.assertEqual(tossed.problems(), [])
 
     def check_case(self, case, ws):
         args = case.setup(ws)
         state_before, packets_before = ws.state(), ws.packets()
-        out, code = ws.run(args)
+        out, code = ws.run(args, timeout=RUN_TIMEOUT)
         if not any(posted for _, posted in case.posted or []):
             self.assertEqual(ws.packets(), packets_before)
         if case.fatal is not None:
@@ -271,7 +275,7 @@ class BadInputTest(unittest.TestCase):
                         ws.close()
 
     def test_blanks_in_the_program_and_working_folders(self):
-        for target in fs.NATIVE_TARGETS:
+        for target in fs.ALL_TARGETS:
             with self.subTest(target=target):
                 if fs.missing(target):
                     self.skipTest(fs.missing(target))
@@ -305,7 +309,7 @@ class BigTextTest(unittest.TestCase):
         return [b'first line'] + [b' ' * 255] * (self.SIZE // self.STEP) + [b'last line']
 
     def test_a_sparse_text_of_one_gib(self):
-        for target in fs.NATIVE_TARGETS:
+        for target in fs.ALL_TARGETS:
             with self.subTest(target=target):
                 if fs.missing(target):
                     self.skipTest(fs.missing(target))

@@ -240,7 +240,7 @@ class TinyTmpfsTest(unittest.TestCase):
     def test_a_posting_that_fills_the_disk_is_undone_and_the_next_file_posts(self):
         if shutil.which('mount') is None:
             self.skipTest('no mount command')
-        for target in fs.NATIVE_TARGETS:
+        for target in fs.ALL_TARGETS:
             with self.subTest(target=target):
                 if fs.missing(target):
                     self.skipTest(fs.missing(target))

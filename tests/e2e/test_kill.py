@@ -63,8 +63,12 @@ class KillTest(unittest.TestCase):
         for message in messages[len(old):]:
             arrived += fs.body_lines(message)
         self.assertEqual(arrived, posted_lines[:len(arrived)])
-        for other, other_data in packets.items():
-            if other != name:
+        for other, other_data in list(packets.items()):
+            # A kill between creating a packet and writing its header leaves an
+            # empty file; only a packet of the killed run can be one.
+            if other != name and other_data == b'':
+                del packets[other]
+            elif other != name:
                 fs.walk_packet(other_data, trailing_ok=True)
         self.check_tossed(packets, old)
 
@@ -113,6 +117,17 @@ class KillTest(unittest.TestCase):
                         finally:
                             ws.close()
 
+    def shortest_run(self, ws, args, packets, state):
+        """The time the posting takes, the shorter of two runs."""
+        durations = []
+        for _ in range(2):
+            self.restore(ws, packets, state)
+            started = time.monotonic()
+            out, code = ws.run(args)
+            durations.append(time.monotonic() - started)
+            self.assertEqual((code, fs.results(out)), (0, [('big.txt', True)]), out)
+        return min(durations)
+
     def test_killed_at_moments_spread_over_a_long_posting(self):
         # About 8 MB in 60 kB messages, all into the named packet.
         text = fs.numbered_lines(110000)
@@ -124,13 +139,12 @@ class KillTest(unittest.TestCase):
                 ws, name = self.pristine(target)
                 ws.write('in/big.txt', text)
                 packets, state = ws.packets(), ws.state()
-                started = time.monotonic()
-                out, code = ws.run(args)
-                duration = time.monotonic() - started
-                self.assertEqual((code, fs.results(out)), (0, [('big.txt', True)]), out)
+                duration = self.shortest_run(ws, args, packets, state)
                 killed = 0
                 for i in range(TIMED_KILLS):
-                    delay = duration * (i + 0.5) / TIMED_KILLS
+                    # Spread over most of a run; the last moments are left out, as
+                    # a slower run would have ended there anyway.
+                    delay = duration * 0.9 * (i + 0.5) / TIMED_KILLS
                     with self.subTest(target=target, kill_after_seconds=round(delay, 3)):
                         self.restore(ws, packets, state)
                         process = ws.start(args)

@@ -19,10 +19,10 @@ TEST(DosClock, ReadsTheLocalClock) {
 }
 
 TEST(DosClock, TickCountIsTheBiosCountSinceMidnight) {
-  // 33003 seconds after midnight at 1193180/65536 ticks per second.
-  EXPECT_EQ(tickCount(), 600868);
-  EXPECT_EQ(peekWord(0x0040, 0x006C), 600868 & 0xFFFF);
-  EXPECT_EQ(peekWord(0x0040, 0x006E), 600868 >> 16);
+  // 32823 seconds after midnight at 1193180/65536 ticks per second.
+  EXPECT_EQ(tickCount(), 597591);
+  EXPECT_EQ(peekWord(0x0040, 0x006C), 597591 & 0xFFFF);
+  EXPECT_EQ(peekWord(0x0040, 0x006E), 597591 >> 16);
 }
 
 }  // namespace

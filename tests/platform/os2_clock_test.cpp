@@ -18,8 +18,8 @@ TEST(Os2Clock, ReadsTheLocalClock) {
 }
 
 TEST(Os2Clock, TickCountIsSecondsSince1995TimesEighteenWrapped) {
-  // 158145003 seconds since 1995-01-01; times 18 passes 2^31 and wraps.
-  constexpr int64_t kTicks = 158145003LL * 18 - 4294967296LL;
+  // 158144823 seconds since 1995-01-01; times 18 passes 2^31 and wraps.
+  constexpr int64_t kTicks = 158144823LL * 18 - 4294967296LL;
   EXPECT_EQ(tickCount(), kTicks);
   EXPECT_EQ(tickCount(), kTicks);
 }

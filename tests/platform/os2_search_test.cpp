@@ -1,3 +1,5 @@
+#include <cstddef>
+
 #include "platform/os2_standin/doscalls.h"
 #include "platform/platform.h"
 #include "temp_dir.h"
@@ -72,9 +74,13 @@ TEST_F(Os2Search, SystemCallsFillSeveralEntriesAndTheirAttributes) {
   EXPECT_STREQ(second->achName, "A.txt");
   EXPECT_EQ(second->cbFile, 6u);
   EXPECT_STREQ(third->achName, "b.txt");
+  // An entry takes its fixed part and its name: "c.TXT" fits, "dir.txt" no more.
+  const ULONG oneEntry = offsetof(FILEFINDBUF3, achName) + 8;
   count = 10;
-  ASSERT_EQ(DosFindNext(handle, buffers, sizeof buffers[0], &count), NO_ERROR);
-  EXPECT_EQ(count, 1u);  // only one fits the buffer
+  ASSERT_EQ(DosFindNext(handle, buffers, 10, &count), ERROR_BUFFER_OVERFLOW);
+  count = 10;
+  ASSERT_EQ(DosFindNext(handle, buffers, oneEntry, &count), NO_ERROR);
+  EXPECT_EQ(count, 1u);
   EXPECT_STREQ(buffers[0].achName, "c.TXT");
   count = 10;
   ASSERT_EQ(DosFindNext(handle, buffers, sizeof buffers, &count), NO_ERROR);

@@ -1,11 +1,11 @@
 #include "platform/standin_host/host_paths.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <vector>
+
+#include "platform/standin_host/host_name_index.h"
 
 namespace {
 
@@ -54,23 +54,6 @@ bool findListed(const std::string& dir, const std::string& name, NameStyle style
     if (sameNameFolded(e.hostName, name)) return *found = e, true;
   }
   return false;
-}
-
-/// The name of dir that comes first in listing order among those equal to name
-/// without regard to case; among such names listing order is byte order. Reads
-/// the names alone: no entry is looked at, nothing is sorted.
-bool firstFoldedName(const std::string& dir, const std::string& name, std::string* first) {
-  DIR* d = opendir(dir.c_str());
-  if (d == nullptr) return false;
-  bool found = false;
-  while (const dirent* e = readdir(d)) {
-    if (std::strlen(e->d_name) != name.size() || !sameNameFolded(e->d_name, name)) continue;
-    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-    if (!found || *first > e->d_name) *first = e->d_name;
-    found = true;
-  }
-  closedir(d);
-  return found;
 }
 
 /// OS/2: the exact spelling first, then the first name equal without regard to case.
@@ -129,6 +112,27 @@ void resolveToDirectory(const std::string& dir, ResolvedPath* out) {
   out->entry.attributes = kAttrDirectory;
 }
 
+/// The path parts below dir resolved in one look at the whole host path, when
+/// every one is spelled as on the host: OS/2 takes the exact spelling first, so
+/// the walk part by part would come to the same entry. False when it does not
+/// exist so spelled, or "." or ".." need the walk.
+bool resolveStraight(const std::string& dir, const std::vector<std::string>& parts, ResolvedPath* out) {
+  std::string at = dir;
+  for (size_t k = 0; k + 1 < parts.size(); ++k) {
+    if (parts[k] == "." || parts[k] == "..") return false;
+    at = at == "/" ? "/" + parts[k] : at + "/" + parts[k];
+  }
+  const std::string& last = parts.back();
+  HostEntry e;
+  if (last == "." || last == ".." || !readHostEntry(at, last, &e)) return false;
+  out->hostDir = at;
+  out->lastName = last;
+  out->exists = true;
+  out->entry = e;
+  out->hostPath = at == "/" ? "/" + last : at + "/" + last;
+  return true;
+}
+
 }  // namespace
 
 std::string joinHostPath(const std::string& dir, const std::string& name) {
@@ -147,6 +151,7 @@ HostError resolveTargetPath(const std::string& targetPath, NameStyle style, Reso
   bool rooted = start < targetPath.size() && isSeparator(targetPath[start]);
   std::vector<std::string> parts = splitComponents(targetPath.substr(start));
   std::string dir = rooted ? "/" : hostCurrentDirectory();
+  if (style == NameStyle::Long && !parts.empty() && resolveStraight(dir, parts, out)) return HostError::None;
   for (size_t k = 0; k + 1 < parts.size(); ++k) {
     if (parts[k] == ".") continue;
     if (parts[k] == "..") {
