@@ -83,3 +83,37 @@ bool findPacketEnd(FileHandle file, uint32_t size, uint32_t* end) {
   }
   return false;
 }
+
+bool endsWithLinkedMessage(FileHandle file, uint32_t size) {
+  // The text and the three strings before it hold no NUL, and the date before
+  // them has 19 characters: the message starts 19 + 14 bytes before the fifth
+  // NUL counted back from its end. A longer last message takes the walk.
+  constexpr uint32_t kDateLength = 19;
+  constexpr uint32_t kLongestTail = 128 * 1024;
+  uint8_t chunk[4096];
+  uint32_t pos = size - 2;
+  int nuls = 0;
+  while (pos > kPacketHeaderSize && size - pos <= kLongestTail) {
+    uint32_t count = pos - kPacketHeaderSize < sizeof chunk ? pos - kPacketHeaderSize : sizeof chunk;
+    uint32_t from = pos - count;
+    uint32_t got = 0;
+    checkIo(seekFile(file, from));
+    checkIo(readFile(file, chunk, count, &got));
+    if (got != count) return false;
+    for (uint32_t i = count; i-- > 0;) {
+      if (chunk[i] != 0) {
+        if (nuls == 0) return false;  // the text's NUL stands right before the terminator
+        continue;
+      }
+      if (++nuls < kMessageStrings) continue;
+      uint32_t dateNul = from + i;
+      if (dateNul < kPacketHeaderSize + kMessageHeaderSize + kDateLength) return false;
+      uint8_t type[2] = {0, 0};
+      checkIo(seekFile(file, dateNul - kDateLength - kMessageHeaderSize));
+      checkIo(readFile(file, type, 2, &got));
+      return got == 2 && type[0] == kPackedMessageType && type[1] == 0;
+    }
+    pos = from;
+  }
+  return false;
+}

@@ -51,6 +51,8 @@ void closePacket(FileRun& run) {
 // stays as it is. *end is where that terminator starts.
 bool looksLikePacket(FileHandle file, uint32_t size, uint32_t* end) {
   if (size < kPacketHeaderSize + 2) return false;
+  *end = size - 2;
+  if (endsWithLinkedMessage(file, size)) return true;
   if (findPacketEnd(file, size, end)) return true;
   *end = size - 2;
   uint8_t last[2] = {1, 1};

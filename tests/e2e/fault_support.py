@@ -1,33 +1,25 @@
-"""What the fault and bad-input tests share: a workspace that runs qlume-os2
-or qlume-dos with a frozen clock and, where asked, the write-fault library of
-tests/faults preloaded; a strict reader of the packets left behind; and a
-reader of the per-file results on the console.
+"""What the fault and bad-input tests share: a workspace of the shared
+runner (harness.py) that can also run qlume-os2 and qlume-dos with the
+write-fault library of tests/faults preloaded, be started and killed, and be
+cloned, so a sweep starts every run from the same files; a strict reader of
+the packets left behind; and a reader of the per-file results on the console.
 
-The Windows build runs under Wine, without the write-fault library.
-
-A workspace is a folder with bin/ (a copy of the program; its state file lies
-beside it) and work/ (the working folder of every run). A workspace can be
-cloned, so a sweep starts every run from the same files.
+The write-fault library does not reach the Windows build under Wine.
 """
 import dataclasses
 import os
 import pathlib
-import random
 import shutil
-import string
 import struct
 import subprocess
-import tempfile
 
-import wine
+import harness
 
-CLOCK = '2000-01-05 09:07:03'
+CLOCK = harness.DEFAULT_CLOCK
 NATIVE_TARGETS = ('os2', 'dos')
 ALL_TARGETS = NATIVE_TARGETS + ('w32',)
-STATE_FILE = 'Q$Lume.$$$'
-FAKETIME_LIBRARY = '/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1'
-RUN_TIMEOUT = 120
-CHECK = b'\xfb'
+RUN_TIMEOUT = harness.RUN_TIMEOUT
+CHECK = harness.CHECK
 PACKET_HEADER_SIZE = 58
 MESSAGE_HEADER_SIZE = 14
 # The packed-message strings and their largest sizes with the NUL; the text has none.
@@ -36,124 +28,81 @@ MESSAGE_STRINGS = (('date', 20), ('to_name', 36), ('from_name', 36), ('subject',
 DOS_TAIL_LIMIT = 127
 
 
-def build_dir():
-    """The build directory that holds the programs and the fault library."""
-    given = os.environ.get('QLUME_BUILD_DIR')
-    if given:
-        return pathlib.Path(given)
-    return pathlib.Path(__file__).resolve().parents[2] / 'build'
-
-
-def program_path(target):
-    if target == 'w32':
-        return build_dir() / 'qlume-w32.exe'
-    return build_dir() / 'src' / ('qlume-' + target)
-
-
 def fault_library():
-    return build_dir() / 'tests' / 'faults' / 'write_fault.so'
+    return harness.build_dir() / 'tests' / 'faults' / 'write_fault.so'
 
 
 def missing(target, faults=False):
-    """Why the target cannot run here; None when it can. The write-fault
-    library does not reach a program under Wine."""
-    if not program_path(target).is_file():
-        return '%s is not built' % program_path(target)
+    """Why the target cannot run here, with the write-fault library where
+    faults asks for it; None when it can."""
+    reason = harness.skip_reason(target)
+    if reason is not None or not faults:
+        return reason
     if target == 'w32':
-        return 'the write-fault library does not reach Wine' if faults else (
-            None if wine.available() else 'Wine or its test tools are not there')
-    if not os.path.isfile(FAKETIME_LIBRARY):
-        return 'libfaketime is not installed'
-    if faults and not fault_library().is_file():
+        return 'the write-fault library does not reach Wine'
+    if not fault_library().is_file():
         return '%s is not built' % fault_library()
     return None
 
 
-def short_temp_folder():
-    """A new folder in the temporary folder under a valid 8.3 name. The DOS
-    build sees a longer name under an alias numbered in the order of the
-    temporary folder's listing, which other runs change at any moment."""
-    for _ in range(1000):
-        name = 'qf' + ''.join(random.choices(string.ascii_lowercase + string.digits, k=6))
-        path = pathlib.Path(tempfile.gettempdir()) / name
-        try:
-            path.mkdir()
-        except FileExistsError:
-            continue
+class Workspace(harness.Workspace):
+    """The shared runner's bin/ and work/, as paths; bin_name and work_name
+    give them other names (with blanks, say)."""
+
+    def __init__(self, target, bin_name='bin', work_name='work'):
+        super().__init__(target)
+        self.root = pathlib.Path(self.root)
+        self.bin = self._moved(self.bin, bin_name)
+        self.work = self._moved(self.work, work_name)
+        self.program = self.bin / os.path.basename(self.program)
+
+    def _moved(self, folder, name):
+        path = self.root / name
+        if path != pathlib.Path(folder):
+            os.rename(folder, path)
         return path
-    raise RuntimeError('no free name for a temporary folder')
-
-
-class Workspace:
-    """bin/ with a copy of the program and work/, in a temporary folder."""
-
-    def __init__(self, target, bin_name='bin', work_name='work', _source=None):
-        self.target = target
-        self.root = short_temp_folder()
-        if _source is not None:
-            shutil.copytree(_source.root, self.root, symlinks=True, dirs_exist_ok=True)
-            self.bin, self.work = self.root / _source.bin.name, self.root / _source.work.name
-            return
-        self.bin, self.work = self.root / bin_name, self.root / work_name
-        self.bin.mkdir()
-        self.work.mkdir()
-        shutil.copy2(program_path(target), self.bin / program_path(target).name)
-
-    @property
-    def program(self):
-        return self.bin / program_path(self.target).name
-
-    @property
-    def state_path(self):
-        """The state file; the DOS build writes its name in upper case."""
-        for path in self.bin.iterdir():
-            if path.name.lower() == STATE_FILE.lower():
-                return path
-        return self.bin / STATE_FILE
 
     def clone(self):
         """A new workspace holding the same files."""
-        return Workspace(self.target, _source=self)
+        copy = Workspace(self.target, self.bin.name, self.work.name)
+        shutil.rmtree(copy.bin)
+        shutil.rmtree(copy.work)
+        shutil.copytree(self.bin, copy.bin, symlinks=True)
+        shutil.copytree(self.work, copy.work, symlinks=True)
+        return copy
 
-    def close(self):
-        for folder, dirs, _ in os.walk(self.root):
-            for d in dirs:  # read-only folders of a test must not stop the clean-up
-                os.chmod(os.path.join(folder, d), 0o755, follow_symlinks=False)
-        shutil.rmtree(self.root, ignore_errors=True)
+    @property
+    def state_path(self):
+        """The state file beside the program, whether there or not."""
+        return pathlib.Path(self.state_file() or self.bin / harness.STATE_FILE)
 
-    def environment(self, clock, fault):
-        env = {k: v for k, v in os.environ.items() if k not in ('LD_PRELOAD', 'QLUME_WRITE_FAULT')}
-        preload = [FAKETIME_LIBRARY]
-        if fault is not None:
-            preload.append(str(fault_library()))
-            env['QLUME_WRITE_FAULT'] = fault
-        env['LD_PRELOAD'] = ' '.join(preload)
-        env['FAKETIME'] = clock
-        return env
-
-    def command(self, args):
+    def _command(self, args):
         if self.target == 'dos' and len(' '.join(args)) > DOS_TAIL_LIMIT:
             raise ValueError('the DOS command tail holds at most %d characters: %r' % (DOS_TAIL_LIMIT, args))
         return [str(self.program)] + list(args)
 
     def run(self, args, clock=CLOCK, fault=None, cwd=None, timeout=RUN_TIMEOUT):
-        """Runs the program in work/ (or cwd); gives (stdout bytes, exit code),
-        the exit code negative when a signal ended it. The Windows build runs
-        under Wine with the words of args as its command line."""
+        """Runs the program in work/ (or cwd), with the write-fault setting
+        fault; gives (stdout bytes, exit code), the exit code negative when a
+        signal ended the run. Nothing may go to standard error."""
         if self.target == 'w32':
             if fault is not None:
                 raise ValueError('the write-fault library does not reach Wine')
-            return wine.run_w32(self.program, ' '.join(args), cwd or self.work, clock)
-        done = subprocess.run(self.command(args), cwd=str(cwd or self.work), env=self.environment(clock, fault),
-                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                              timeout=timeout)
+            result = self.run_full(args, cwd, clock)
+            return result.stdout, result.code
+        env = harness._native_env(clock)
+        if fault is not None:
+            env['LD_PRELOAD'] = env['LD_PRELOAD'] + ' ' + str(fault_library())
+            env['QLUME_WRITE_FAULT'] = fault
+        done = subprocess.run(self._command(args), cwd=str(cwd or self.work), env=env, stdin=subprocess.DEVNULL,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=timeout)
         if done.stderr:
             raise AssertionError('the program wrote to standard error: %r' % done.stderr[:500])
         return done.stdout, done.returncode
 
-    def start(self, args, clock=CLOCK, fault=None):
+    def start(self, args, clock=CLOCK):
         """Starts the program in work/ and gives the running process."""
-        return subprocess.Popen(self.command(args), cwd=str(self.work), env=self.environment(clock, fault),
+        return subprocess.Popen(self._command(args), cwd=str(self.work), env=harness._native_env(clock),
                                 stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def write(self, name, data):

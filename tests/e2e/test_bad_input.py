@@ -15,8 +15,9 @@ NAMED = 'daily001.pkt'
 SENDER = '-F,2:5020/2'
 TEXT = b'Hello\r\nWorld\r\n'
 USAGE_START = b'Usage: '
-# Room on the DOS command tail, and in one parameter, for long values.
+# A parameter holds at most 255 characters, its switch letters included.
 PARAMETER_LIMIT = 255
+# The packed-message field sizes without their NUL.
 NAME_LIMIT = 35
 SUBJECT_LIMIT = 71
 # Each of these runs takes a fraction of a second; one that waits this long hangs.

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr size_t kKeptDirectories = 4;
+constexpr size_t kKeptDirectories = 16;
 constexpr uint32_t kWatchedEvents =
     IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 // File systems that do not report changes made by other machines to inotify.
@@ -29,6 +29,8 @@ struct NameIndex {
   int watch = -1;
   uint64_t lastUse = 0;
   std::vector<std::string> names;
+  std::vector<std::string> shown;  ///< the DOS names of names, made when first asked for
+  bool shownCurrent = false;
 };
 
 int notifyFd = -2;  // -2: not opened yet; -1: inotify is not available
@@ -79,11 +81,13 @@ NameIndex* indexOfWatch(int watch) {
 void addName(NameIndex& index, const std::string& name) {
   auto at = std::lower_bound(index.names.begin(), index.names.end(), name, nameBefore);
   if (at == index.names.end() || *at != name) index.names.insert(at, name);
+  index.shownCurrent = false;
 }
 
 void removeName(NameIndex& index, const std::string& name) {
   auto at = std::lower_bound(index.names.begin(), index.names.end(), name, nameBefore);
   if (at != index.names.end() && *at == name) index.names.erase(at);
+  index.shownCurrent = false;
 }
 
 /// Applies every change inotify has reported since the last call.
@@ -181,6 +185,27 @@ bool firstFoldedName(const std::string& hostDir, const std::string& name, std::s
   if (at == index->names.end() || !sameNameFolded(*at, name)) return false;
   *first = *at;
   return true;
+}
+
+bool hostNameShownAs(const std::string& hostDir, const std::string& shownName, std::string* hostName) {
+  NameIndex* index = indexFor(hostDir);
+  if (index == nullptr) {
+    std::vector<HostEntry> entries;
+    if (!listHostDirectory(hostDir, NameStyle::Short83, &entries)) return false;
+    for (const HostEntry& e : entries) {
+      if (e.shownName == shownName) return *hostName = e.hostName, true;
+    }
+    return false;
+  }
+  index->lastUse = ++useClock;
+  if (!index->shownCurrent) {
+    index->shown = shortNamesOf(index->names);
+    index->shownCurrent = true;
+  }
+  for (size_t k = 0; k < index->shown.size(); ++k) {
+    if (index->shown[k] == shownName) return *hostName = index->names[k], true;
+  }
+  return false;
 }
 
 void forgetNameIndexes() {

@@ -11,5 +11,8 @@
 /// The first name of hostDir in listing order (nameBefore) that equals name
 /// without regard to case; false when no name does or hostDir cannot be read.
 bool firstFoldedName(const std::string& hostDir, const std::string& name, std::string* first);
+/// The host name of hostDir that DOS shows as shownName, an 8.3 name or an
+/// alias; false when no name shows so.
+bool hostNameShownAs(const std::string& hostDir, const std::string& shownName, std::string* hostName);
 /// Forgets every kept directory and stops watching it.
 void forgetNameIndexes();

@@ -48,25 +48,12 @@ std::string aliasName(const std::string& hostName, int number) {
   return ext.empty() ? alias : alias + "." + ext;
 }
 
-/// Gives every entry its DOS name: valid 8.3 names first, in listing order, then
-/// aliases numbered from 1 past every name already taken.
+/// Gives every entry its DOS name (see shortNamesOf).
 void assignShortNames(std::vector<HostEntry>* entries) {
-  std::set<std::string> taken;
-  std::vector<HostEntry*> needAlias;
-  for (HostEntry& e : *entries) {
-    std::string upper = upperName(e.hostName);
-    if (isShortName(e.hostName) && taken.insert(upper).second) {
-      e.shownName = upper;
-    } else {
-      needAlias.push_back(&e);
-    }
-  }
-  for (HostEntry* e : needAlias) {
-    int n = 1;
-    while (taken.count(aliasName(e->hostName, n)) != 0) ++n;
-    e->shownName = aliasName(e->hostName, n);
-    taken.insert(e->shownName);
-  }
+  std::vector<std::string> names;
+  for (const HostEntry& e : *entries) names.push_back(e.hostName);
+  std::vector<std::string> shown = shortNamesOf(names);
+  for (size_t k = 0; k < entries->size(); ++k) (*entries)[k].shownName = shown[k];
 }
 
 /// Fills e from the entry name of the directory open as dirFd (AT_FDCWD for a
@@ -136,6 +123,27 @@ uint8_t attributesOf(const std::string& hostName, uint32_t mode) {
   // Root may write anything; the permission bits are what marks a file read-only.
   if ((mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) attributes |= kAttrReadOnly;
   return attributes | kAttrArchive;
+}
+
+std::vector<std::string> shortNamesOf(const std::vector<std::string>& hostNames) {
+  std::vector<std::string> shown(hostNames.size());
+  std::set<std::string> taken;
+  std::vector<size_t> needAlias;
+  for (size_t k = 0; k < hostNames.size(); ++k) {
+    std::string upper = upperName(hostNames[k]);
+    if (isShortName(hostNames[k]) && taken.insert(upper).second) {
+      shown[k] = upper;
+    } else {
+      needAlias.push_back(k);
+    }
+  }
+  for (size_t k : needAlias) {
+    int n = 1;
+    while (taken.count(aliasName(hostNames[k], n)) != 0) ++n;
+    shown[k] = aliasName(hostNames[k], n);
+    taken.insert(shown[k]);
+  }
+  return shown;
 }
 
 bool readHostEntry(const std::string& hostDir, const std::string& hostName, HostEntry* entry) {

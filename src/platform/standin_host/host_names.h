@@ -38,6 +38,10 @@ bool isShortName(const std::string& name);
 std::string dosNameOf(const std::string& name);
 /// Attributes of a host file from its stat mode and name.
 uint8_t attributesOf(const std::string& hostName, uint32_t mode);
+/// The DOS names of a directory's host names given in listing order: valid 8.3
+/// names first, in listing order, then aliases numbered from 1 past every name
+/// already taken.
+std::vector<std::string> shortNamesOf(const std::vector<std::string>& hostNames);
 /// Reads the entry hostName of hostDir as a listing shows it in the Long style;
 /// false when it is not there.
 bool readHostEntry(const std::string& hostDir, const std::string& hostName, HostEntry* entry);

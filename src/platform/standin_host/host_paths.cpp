@@ -64,25 +64,29 @@ bool findLong(const std::string& dir, const std::string& name, HostEntry* found)
   return readHostEntry(dir, first, found) || findListed(dir, name, NameStyle::Long, found);
 }
 
-/// DOS: the entry shown under the 8.3 name of name, else one whose host name
-/// equals name without regard to case.
+/// DOS: the entry shown under the 8.3 name of name, else the first whose host
+/// name equals name without regard to case.
 bool findShort(const std::string& dir, const std::string& name, HostEntry* found) {
   std::string wanted = dosNameOf(name);
-  // Aliases (which hold a "~") come only from the whole listing.
-  if (wanted.find('~') != std::string::npos || !isShortName(wanted)) {
-    return findListed(dir, name, NameStyle::Short83, found);
+  std::string host;
+  bool shown = false;
+  if (wanted.find('~') != std::string::npos) {
+    // An alias, or an 8.3 name that holds a "~".
+    shown = hostNameShownAs(dir, wanted, &host);
+  } else if (isShortName(wanted)) {
+    // Of the host names that upper-case to wanted, the first in listing order
+    // shows as wanted, and byte order puts the upper-case spelling first.
+    if (readHostEntry(dir, wanted, found)) return true;
+    shown = firstFoldedName(dir, wanted, &host);
   }
-  // Of the host names that upper-case to wanted, the first in listing order shows
-  // as wanted, and byte order puts the upper-case spelling first.
-  if (readHostEntry(dir, wanted, found)) return true;
-  std::string first;
-  if (firstFoldedName(dir, wanted, &first)) {
-    if (!readHostEntry(dir, first, found)) return findListed(dir, name, NameStyle::Short83, found);
+  if (shown) {
+    if (!readHostEntry(dir, host, found)) return findListed(dir, name, NameStyle::Short83, found);
     found->shownName = wanted;
     return true;
   }
-  // Nothing shows as wanted; a longer host name may still match name itself.
-  if (sameNameFolded(name, wanted)) return false;
+  // No entry shows as wanted; a host name equal to name itself is still taken.
+  // When name is itself a valid 8.3 name, such a host name would show as wanted.
+  if ((isShortName(wanted) && sameNameFolded(name, wanted)) || !firstFoldedName(dir, name, &host)) return false;
   return findListed(dir, name, NameStyle::Short83, found);
 }
 

@@ -1,0 +1,125 @@
+// Target path lookups keep the names of the directories they look into between
+// calls. Whatever comes and goes in between, each lookup must give the entry
+// that the plain rule, read off a fresh listing, gives.
+#include <unistd.h>
+
+#include <random>
+
+#include "platform/standin_host/host_name_index.h"
+#include "platform/standin_host/host_paths.h"
+#include "temp_dir.h"
+
+namespace {
+
+/// The host name the target means by name in dir by the rule: OS/2 the exact
+/// spelling, else the first name equal without regard to case; DOS the entry
+/// shown under the 8.3 name, else the first name equal without regard to case.
+std::string expectedHostName(const std::string& dir, const std::string& name, NameStyle style) {
+  std::vector<HostEntry> entries;
+  if (!listHostDirectory(dir, style, &entries)) return "";
+  for (const HostEntry& e : entries) {
+    if (style == NameStyle::Short83 ? e.shownName == dosNameOf(name) : e.hostName == name) return e.hostName;
+  }
+  for (const HostEntry& e : entries) {
+    if (sameNameFolded(e.hostName, name)) return e.hostName;
+  }
+  return "";
+}
+
+/// The host name resolveTargetPath finds for path; empty when nothing is there.
+std::string foundHostName(const std::string& path, NameStyle style) {
+  ResolvedPath r;
+  if (resolveTargetPath(path, style, &r) != HostError::None || !r.exists) return "";
+  return r.hostPath.substr(r.hostPath.rfind('/') + 1);
+}
+
+// Spellings that fold alike, long names whose aliases shift as others come and
+// go, a name that is no 8.3 name for another reason, and one that holds a "~".
+const std::vector<std::string> kHostNames = {
+    "readme.txt", "README.TXT", "ReadMe.txt", "longfilename.text", "LongFileName.text", "longfilename.tex",
+    "longfi~1.tex", "packet.pkt", "PACKET.PKT", "a+b.txt", "A+B.txt", "verylongname.txt", "veryl.txt"};
+const std::vector<std::string> kLookups = {
+    "readme.txt", "README.TXT", "Readme.TXT", "longfilename.text", "LONGFILENAME.TEXT", "LONGFI~1.TEX",
+    "LONGFI~2.TEX", "LONGFI~3.TEX", "longfi~1.tex", "PACKET.PKT", "Packet.pkt", "a+b.txt", "A+B.TXT",
+    "VERYLO~1.TXT", "verylongname.txt", "VERYL.TXT", "missing.txt"};
+
+class HostLookup : public TempDirTest {
+ protected:
+  /// Checks every lookup in sub, in both styles, against the rule.
+  void expectLookupsFollowTheRule(const std::string& sub) {
+    for (const std::string& name : kLookups) {
+      for (NameStyle style : {NameStyle::Long, NameStyle::Short83}) {
+        SCOPED_TRACE(name + (style == NameStyle::Long ? " (OS/2)" : " (DOS)"));
+        EXPECT_EQ(foundHostName(sub + "\\" + name, style), expectedHostName(root_ + "/" + sub, name, style));
+      }
+    }
+  }
+};
+
+TEST_F(HostLookup, FollowsTheRuleWhileFilesComeAndGo) {
+  makeHostDir("in");
+  std::mt19937 random(7);
+  for (int step = 0; step < 150; ++step) {
+    SCOPED_TRACE("step " + std::to_string(step));
+    const std::string& name = kHostNames[random() % kHostNames.size()];
+    std::string path = root_ + "/in/" + name;
+    switch (random() % 3) {
+      case 0: writeHostFile("in/" + name); break;
+      case 1: unlink(path.c_str()); break;
+      default: rename(path.c_str(), (root_ + "/in/" + kHostNames[random() % kHostNames.size()]).c_str());
+    }
+    expectLookupsFollowTheRule("in");
+  }
+}
+
+TEST_F(HostLookup, FollowsADirectoryReplacedUnderItsPath) {
+  makeHostDir("in");
+  writeHostFile("in/readme.txt");
+  expectLookupsFollowTheRule("in");
+  ASSERT_EQ(rename((root_ + "/in").c_str(), (root_ + "/old").c_str()), 0);
+  makeHostDir("in");
+  writeHostFile("in/README.TXT");
+  writeHostFile("old/ReadMe.txt");
+  expectLookupsFollowTheRule("in");
+  EXPECT_EQ(foundHostName("in\\readme.txt", NameStyle::Long), "README.TXT");
+}
+
+TEST_F(HostLookup, FollowsTheRuleInMoreDirectoriesThanItKeeps) {
+  const int kDirectories = 40;
+  for (int round = 0; round < 2; ++round) {
+    for (int d = 0; d < kDirectories; ++d) {
+      std::string sub = "d";
+      sub += std::to_string(d);
+      makeHostDir(sub);
+      // Each round puts a spelling in front that sorts before the last one.
+      writeHostFile(sub + (round == 0 ? "/readme.txt" : "/README.TXT"));
+      SCOPED_TRACE(sub);
+      expectLookupsFollowTheRule(sub);
+    }
+  }
+}
+
+TEST_F(HostLookup, FollowsTheRuleThroughTwoPathsToOneDirectory) {
+  makeHostDir("in");
+  ASSERT_EQ(symlink((root_ + "/in").c_str(), (root_ + "/alias").c_str()), 0);
+  writeHostFile("in/readme.txt");
+  expectLookupsFollowTheRule("in");
+  expectLookupsFollowTheRule("alias");
+  writeHostFile("in/README.TXT");
+  writeHostFile("in/verylongname.txt");
+  expectLookupsFollowTheRule("alias");
+  expectLookupsFollowTheRule("in");
+}
+
+TEST_F(HostLookup, FindsNamesInALargeDirectory) {
+  makeHostDir("many");
+  for (int k = 0; k < 2000; ++k) writeHostFile("many/f" + std::to_string(10000 + k) + ".txt");
+  EXPECT_EQ(foundHostName("many\\F10999.TXT", NameStyle::Short83), "f10999.txt");
+  EXPECT_EQ(foundHostName("many\\F11999.txt", NameStyle::Long), "f11999.txt");
+  unlink((root_ + "/many/f10999.txt").c_str());
+  writeHostFile("many/F10999.txt");
+  EXPECT_EQ(foundHostName("many\\F10999.TXT", NameStyle::Short83), "F10999.txt");
+  EXPECT_EQ(foundHostName("many\\f12000.txt", NameStyle::Long), "");
+}
+
+}  // namespace
