@@ -3,19 +3,39 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${QLUME_BUILD_DIR:-$top/build}
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
+
+# Runs ctest on a build folder, keeping its report for the totals at the end.
+run_ctest() {
+  local dir=$1 name=$2
+  shift 2
+  ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" "$@" 2>&1 | tee "$logs/$name"
+}
 
 bash "$top/scripts/setup.sh"
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build" -j "$(nproc)"
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+run_ctest "$build" main
 
 # Every test once more on a build with AddressSanitizer and UndefinedBehaviorSanitizer.
 # The end-to-end runs preload libfaketime, which then comes before the sanitizer runtime.
 asan=${build}-asan
 cmake -S "$top" -B "$asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQLUME_SANITIZE=ON -DQLUME_W32=OFF
 cmake --build "$asan" -j "$(nproc)"
-ASAN_OPTIONS=verify_asan_link_order=0${ASAN_OPTIONS:+:$ASAN_OPTIONS} \
-  ctest --test-dir "$asan" --output-on-failure -j "$(nproc)"
+ASAN_OPTIONS=verify_asan_link_order=0${ASAN_OPTIONS:+:$ASAN_OPTIONS} run_ctest "$asan" asan
 
 # A few seconds of every fuzz target.
 QLUME_FUZZ_BUILD_DIR=${build}-fuzz bash "$top/scripts/fuzz.sh" --time 4
+
+# One closing line over both test runs.
+passed=0
+failed=0
+for f in "$logs"/*; do
+  line=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$f" | tail -n 1)
+  total=${line##* out of }
+  bad=$(sed -E 's/.* passed, ([0-9]+) tests failed.*/\1/' <<<"$line")
+  passed=$((passed + total - bad))
+  failed=$((failed + bad))
+done
+echo "tests: $passed passed, $failed failed"
