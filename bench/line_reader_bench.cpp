@@ -23,9 +23,7 @@ void readAllLines(benchmark::State& state, const std::string& text) {
   clearMemoryFiles();
 }
 
-void BM_ReadTextLine(benchmark::State& state, std::string (*sample)(size_t)) {
-  readAllLines(state, sample(kTextSize));
-}
+void BM_ReadTextLine(benchmark::State& state, std::string (*sample)(size_t)) { readAllLines(state, sample(kTextSize)); }
 
 }  // namespace
 

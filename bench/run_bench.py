@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Whole-process benchmarks of qlume-os2 and qlume-dos, with side-by-side yardsticks.
 
-    python3 bench/run_bench.py            # everything, about ten minutes on two cores
+    python3 bench/run_bench.py            # everything: five to ten minutes on two cores
     python3 bench/run_bench.py --quick    # small sizes, a minute: does it all still run
 
 Every figure is a ratio of wall times measured in the same run, each time the
@@ -33,13 +33,17 @@ TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 TARGETS = ('os2', 'dos')
 SENDER = '2:5020/1'
 # What the bench needs beyond a C++ toolchain; installed when missing and root.
-EXTRA_PACKAGES = ('cmake', 'g++', 'crashmail', 'libbenchmark-dev')
+EXTRA_PACKAGES = ('cmake', 'g++', 'crashmail', 'libbenchmark-dev', 'time', 'util-linux')
+# GNU time measures the peak resident size: a child of this Python process
+# would count Python's own pages, which the child shares until it starts.
+GNU_TIME = '/usr/bin/time'
 MIB = 1 << 20
 
 # The targets this machine is held to; a ratio is compared, never a time.
 THROUGHPUT_VS_DD = 1.3
 MANY_FILES_VS_CAT = 3.0
 PEAK_RSS_KIB = 4096
+SAME_PEAK_KIB = 16  # four pages
 
 
 # ---- setup ------------------------------------------------------------------
@@ -111,15 +115,18 @@ def write_many(folder, count):
 
 def run(argv, cwd, output):
     """Runs argv with stdout into output; gives (wall seconds, peak resident KiB)."""
+    peak_file = os.path.join(cwd, '.peak')
     with open(output, 'wb') as out:
         start = time.perf_counter()
-        p = subprocess.Popen(argv, cwd=cwd, stdout=out, stderr=subprocess.DEVNULL)
-        _, status, usage = os.wait4(p.pid, 0)
+        code = subprocess.call([GNU_TIME, '-f', '%M', '-o', peak_file] + argv, cwd=cwd, stdout=out,
+                               stderr=subprocess.DEVNULL)
         wall = time.perf_counter() - start
-    p.returncode = os.waitstatus_to_exitcode(status)
-    if p.returncode != 0:
-        sys.exit('bench: %s ended with %d' % (' '.join(argv[:3]), p.returncode))
-    return wall, usage.ru_maxrss
+    if code != 0:
+        sys.exit('bench: %s ended with %d' % (' '.join(argv[:3]), code))
+    with open(peak_file) as f:
+        peak = int(f.read().split()[-1])
+    os.remove(peak_file)
+    return wall, peak
 
 
 def fresh(*paths):
@@ -201,9 +208,6 @@ class Bench:
                             '<= %.1f' % THROUGHPUT_VS_DD, q / dd <= THROUGHPUT_VS_DD)
                 self.report('throughput', 'qlume-%s %s / cat' % (t, label), '%.2f' % (q / cat))
                 self.report('throughput', 'qlume-%s %s MiB/s' % (t, label), '%.0f' % (self.args.size_mib / q))
-                if not sizes:
-                    self.big_rss = getattr(self, 'big_rss', {})
-                    self.big_rss[t] = max(rss for _, rss in res['qlume-' + t])
             self.report('throughput', 'dd bs=64K MiB/s (%s round)' % label, '%.0f' % (self.args.size_mib / dd))
             self.report('throughput', 'cat MiB/s (%s round)' % label, '%.0f' % (self.args.size_mib / cat))
         fresh(self.out, self.copy)
@@ -228,17 +232,24 @@ class Bench:
         fresh(self.out, all_text)
 
     def memory(self):
-        print('memory: peak resident size', flush=True)
-        for t in TARGETS:
-            self.clean_out()
-            _, small = run(self.qlume_argv(t, self.small, []), self.work, self.log)
-            big = self.big_rss[t]
-            self.report('memory', 'qlume-%s peak KiB, 1 MiB text' % t, small, '< %d' % PEAK_RSS_KIB,
-                        small < PEAK_RSS_KIB)
-            self.report('memory', 'qlume-%s peak KiB, %d MiB text' % (t, self.args.size_mib), big,
-                        '< %d' % PEAK_RSS_KIB, big < PEAK_RSS_KIB)
-            # Pages the C library touches on the way vary by a few KiB between runs.
-            self.report('memory', 'qlume-%s growth KiB' % t, big - small, '<= 64', big - small <= 64)
+        print('memory: peak resident size, median of %d runs each' % self.args.runs, flush=True)
+        # Without address space randomisation a program touches the same pages
+        # in every run, so peaks compare to the page.
+        for sizes in ([], ['-M60,1024']):
+            label = ' '.join(sizes) or 'default sizes'
+            for t in TARGETS:
+                peaks = {}
+                for text in (self.small, self.big):
+                    argv = ['setarch', '-R'] + self.qlume_argv(t, text, sizes)
+                    contenders = [('qlume', self.clean_out, argv, self.work, self.log)]
+                    peaks[text] = statistics.median(rss for _, rss in rounds(contenders, self.args.runs)['qlume'])
+                small, big = peaks[self.small], peaks[self.big]
+                self.report('memory', 'qlume-%s %s peak KiB, 1 MiB' % (t, label), '%.0f' % small,
+                            '< %d' % PEAK_RSS_KIB, small < PEAK_RSS_KIB)
+                self.report('memory', 'qlume-%s %s peak KiB, %d MiB' % (t, label, self.args.size_mib), '%.0f' % big,
+                            '< %d' % PEAK_RSS_KIB, big < PEAK_RSS_KIB)
+                self.report('memory', 'qlume-%s %s growth KiB' % (t, label), '%.0f' % (big - small),
+                            '<= %d' % SAME_PEAK_KIB, big - small <= SAME_PEAK_KIB)
         fresh(self.out)
 
     def peer(self):

@@ -4,8 +4,9 @@
 
 namespace {
 
-const char* const kWords[] = {"area", "echo", "mail", "net", "node", "point", "zone", "packet", "tosser", "origin",
-                              "the", "a", "of", "to", "and", "message", "Moderator", "SysOp", "BBS", "FidoNet"};
+const char* const kWords[] = {"area",   "echo",    "mail",      "net",   "node", "point",  "zone",
+                              "packet", "tosser",  "origin",    "the",   "a",    "of",     "to",
+                              "and",    "message", "Moderator", "SysOp", "BBS",  "FidoNet"};
 
 std::string linesOf(size_t size, const char* lineEnd) {
   std::mt19937 random(1);

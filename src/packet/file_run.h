@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "packet/packet_records.h"
@@ -15,8 +16,10 @@ struct OpeningLines {
 };
 
 /// A packet that one input file's run wrote into, to be undone if the run fails.
+/// A long text rolls over through many packets: only the name is kept, which
+/// mostly fits the string itself, so the list stays small.
 struct TouchedPacket {
-  ShortText path;
+  std::string name;  ///< in packetDir
   bool created = false;
   uint32_t formerLength = 0;  ///< of a packet that existed before the run
 };

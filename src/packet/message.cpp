@@ -139,13 +139,14 @@ void composeMessage(FileRun& run) {
   if (run.partNumber > 1) {
     append(run, makeText("\x10 Continue (Part ") + padNumber(static_cast<int32_t>(run.partNumber), 1) + ") \x11\r");
   }
-  char* body = run.buffer + kMessageHeaderSize + run.bufferFill;
-  while (run.messageLength < run.messageLimit && !textAtEnd(run.input)) {
-    uint32_t length = readTextLine(run.input, run.buffer + kMessageHeaderSize + run.bufferFill);
-    run.buffer[kMessageHeaderSize + run.bufferFill + length] = CR;
-    run.bufferFill += length + 1;
-    run.messageLength += length + 1;
+  // Body lines while the message is below its limit: the last one may take it
+  // past, by at most one line.
+  if (run.messageLength < run.messageLimit) {
+    char* body = run.buffer + kMessageHeaderSize + run.bufferFill;
+    uint32_t taken = readTextLines(run.input, body, run.messageLimit - run.messageLength);
+    blankNuls(body, taken);
+    run.bufferFill += taken;
+    run.messageLength += taken;
   }
-  blankNuls(body, static_cast<uint32_t>(run.buffer + kMessageHeaderSize + run.bufferFill - body));
   appendClosingLines(run);
 }

@@ -22,6 +22,8 @@ constexpr uint8_t kTerminator[2] = {0, 0};
 
 ShortText packetPath(const FileRun& run) { return settings.packetDir + run.runPacketName; }
 
+std::string nameOf(const ShortText& text) { return std::string(text.chars, static_cast<size_t>(text.length)); }
+
 void printWritingLine(const FileRun& run) {
   const RunSettings& s = settings;
   consolePut(makeText("[") + static_cast<char>(kSpinnerMarks[spinnerCounter % 8]) + "] Writing: ");
@@ -83,13 +85,13 @@ bool openPacket(FileRun& run) {
       checkIo(truncateFile(run.packet, end + 2));
       size = end + 2;
     }
-    run.touched.push_back(TouchedPacket{path, false, size});
+    run.touched.push_back(TouchedPacket{nameOf(run.runPacketName), false, size});
     run.packetEnd = end;
     return true;
   }
   if (createFile(path, &run.packet) != 0) return false;
   run.packetOpen = true;
-  run.touched.push_back(TouchedPacket{path, true, 0});
+  run.touched.push_back(TouchedPacket{nameOf(run.runPacketName), true, 0});
   uint8_t head[kPacketHeaderSize + 2] = {};
   encodePacketHeader(run.header, head);
   // Header and terminator in one piece: from its first moment the file is a
@@ -147,12 +149,13 @@ void undoPackets(FileRun& run) {
     closeFile(run.packet);
   }
   for (const TouchedPacket& p : run.touched) {
+    ShortText path = settings.packetDir + makeText(p.name.data(), p.name.size());
     if (p.created) {
-      deleteFile(p.path);
+      deleteFile(path);
       continue;
     }
     FileHandle file;
-    if (openExistingFile(p.path, &file) != 0) continue;
+    if (openExistingFile(path, &file) != 0) continue;
     // The terminator first: from then on the packet ends where it ended before.
     bool terminated = seekFile(file, p.formerLength - 2) == 0 && writeAll(file, kTerminator, 2);
     truncateFile(file, p.formerLength);

@@ -87,6 +87,28 @@ uint32_t readTextLine(TextFile& text, char* dest) {
   return length;
 }
 
+uint32_t readTextLines(TextFile& text, char* dest, uint32_t room) {
+  uint32_t done = 0;
+  while (done < room && fill(text)) {
+    // Most lines lie whole in the buffer: the line and its CR go in one copy.
+    const char* from = text.buffer + text.start;
+    uint32_t avail = text.end - text.start;
+    const void* cr = std::memchr(from, CR, avail < 256 ? avail : 256);
+    if (cr == nullptr) {
+      uint32_t length = readTextLine(text, dest + done);
+      dest[done + length] = CR;
+      done += length + 1;
+      continue;
+    }
+    uint32_t n = static_cast<uint32_t>(static_cast<const char*>(cr) - from) + 1;
+    std::memcpy(dest + done, from, n);
+    done += n;
+    text.start += n;
+    if (fill(text) && text.buffer[text.start] == LF) ++text.start;
+  }
+  return done;
+}
+
 void closeText(TextFile& text) {
   if (text.buffer != nullptr) checkIo(closeFile(text.file));
   std::free(text.buffer);

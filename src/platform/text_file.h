@@ -22,5 +22,9 @@ bool textAtEnd(TextFile& text);
 /// its length; skips the rest of the line up to and including its CR and one LF
 /// right behind it. A Ctrl-Z ends the text and is never passed.
 uint32_t readTextLine(TextFile& text, char* dest);
+/// Copies lines as readTextLine reads them, each followed by a CR, to dest for
+/// as long as fewer than room bytes are copied and the text has not ended;
+/// returns the bytes copied. dest must hold room + 255 bytes.
+uint32_t readTextLines(TextFile& text, char* dest, uint32_t room);
 /// Closes the file and releases the buffer.
 void closeText(TextFile& text);

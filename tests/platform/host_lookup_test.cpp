@@ -36,12 +36,13 @@ std::string foundHostName(const std::string& path, NameStyle style) {
 // Spellings that fold alike, long names whose aliases shift as others come and
 // go, a name that is no 8.3 name for another reason, and one that holds a "~".
 const std::vector<std::string> kHostNames = {
-    "readme.txt", "README.TXT", "ReadMe.txt", "longfilename.text", "LongFileName.text", "longfilename.tex",
-    "longfi~1.tex", "packet.pkt", "PACKET.PKT", "a+b.txt", "A+B.txt", "verylongname.txt", "veryl.txt"};
+    "readme.txt",       "README.TXT",       "ReadMe.txt", "longfilename.text", "LongFileName.text",
+    "longfilename.tex", "longfi~1.tex",     "packet.pkt", "PACKET.PKT",        "a+b.txt",
+    "A+B.txt",          "verylongname.txt", "veryl.txt"};
 const std::vector<std::string> kLookups = {
-    "readme.txt", "README.TXT", "Readme.TXT", "longfilename.text", "LONGFILENAME.TEXT", "LONGFI~1.TEX",
-    "LONGFI~2.TEX", "LONGFI~3.TEX", "longfi~1.tex", "PACKET.PKT", "Packet.pkt", "a+b.txt", "A+B.TXT",
-    "VERYLO~1.TXT", "verylongname.txt", "VERYL.TXT", "missing.txt"};
+    "readme.txt",   "README.TXT",   "Readme.TXT",       "longfilename.text", "LONGFILENAME.TEXT", "LONGFI~1.TEX",
+    "LONGFI~2.TEX", "LONGFI~3.TEX", "longfi~1.tex",     "PACKET.PKT",        "Packet.pkt",        "a+b.txt",
+    "A+B.TXT",      "VERYLO~1.TXT", "verylongname.txt", "VERYL.TXT",         "missing.txt"};
 
 class HostLookup : public TempDirTest {
  protected:
@@ -50,7 +51,9 @@ class HostLookup : public TempDirTest {
     for (const std::string& name : kLookups) {
       for (NameStyle style : {NameStyle::Long, NameStyle::Short83}) {
         SCOPED_TRACE(name + (style == NameStyle::Long ? " (OS/2)" : " (DOS)"));
-        EXPECT_EQ(foundHostName(sub + "\\" + name, style), expectedHostName(root_ + "/" + sub, name, style));
+        std::string hostDir = root_ + "/" + sub;
+        std::replace(hostDir.begin(), hostDir.end(), '\\', '/');
+        EXPECT_EQ(foundHostName(sub + "\\" + name, style), expectedHostName(hostDir, name, style));
       }
     }
   }
@@ -64,24 +67,30 @@ TEST_F(HostLookup, FollowsTheRuleWhileFilesComeAndGo) {
     const std::string& name = kHostNames[random() % kHostNames.size()];
     std::string path = root_ + "/in/" + name;
     switch (random() % 3) {
-      case 0: writeHostFile("in/" + name); break;
-      case 1: unlink(path.c_str()); break;
-      default: rename(path.c_str(), (root_ + "/in/" + kHostNames[random() % kHostNames.size()]).c_str());
+      case 0:
+        writeHostFile("in/" + name);
+        break;
+      case 1:
+        unlink(path.c_str());
+        break;
+      default:
+        rename(path.c_str(), (root_ + "/in/" + kHostNames[random() % kHostNames.size()]).c_str());
     }
     expectLookupsFollowTheRule("in");
   }
 }
 
 TEST_F(HostLookup, FollowsADirectoryReplacedUnderItsPath) {
-  makeHostDir("in");
-  writeHostFile("in/readme.txt");
-  expectLookupsFollowTheRule("in");
-  ASSERT_EQ(rename((root_ + "/in").c_str(), (root_ + "/old").c_str()), 0);
-  makeHostDir("in");
-  writeHostFile("in/README.TXT");
-  writeHostFile("old/ReadMe.txt");
-  expectLookupsFollowTheRule("in");
-  EXPECT_EQ(foundHostName("in\\readme.txt", NameStyle::Long), "README.TXT");
+  makeHostDir("top/in");
+  writeHostFile("top/in/packet.pkt");
+  expectLookupsFollowTheRule("top\\in");
+  // The folder above goes; what is watched has not changed, but the path now
+  // leads to another directory.
+  ASSERT_EQ(rename((root_ + "/top").c_str(), (root_ + "/old").c_str()), 0);
+  makeHostDir("top/in");
+  writeHostFile("top/in/README.TXT");
+  expectLookupsFollowTheRule("top\\in");
+  EXPECT_EQ(foundHostName("top\\in\\readme.txt", NameStyle::Long), "README.TXT");
 }
 
 TEST_F(HostLookup, FollowsTheRuleInMoreDirectoriesThanItKeeps) {
@@ -109,6 +118,36 @@ TEST_F(HostLookup, FollowsTheRuleThroughTwoPathsToOneDirectory) {
   writeHostFile("in/verylongname.txt");
   expectLookupsFollowTheRule("alias");
   expectLookupsFollowTheRule("in");
+}
+
+TEST_F(HostLookup, LinksShowAsWhatTheyLeadTo) {
+  makeHostDir("in/sub");
+  writeHostFile("in/target.txt", "text", 0444);
+  ASSERT_EQ(symlink("target.txt", (root_ + "/in/link.txt").c_str()), 0);
+  ASSERT_EQ(symlink("nowhere", (root_ + "/in/gone.txt").c_str()), 0);
+  ASSERT_EQ(symlink("sub", (root_ + "/in/dirlink").c_str()), 0);
+  const struct {
+    const char* name;
+    uint8_t attributes;
+  } cases[] = {
+      {"link.txt", kAttrReadOnly | kAttrArchive},
+      {"gone.txt", kAttrArchive},  // a dangling link is an entry of its own
+      {"dirlink", kAttrDirectory},
+  };
+  std::vector<HostEntry> listed;
+  ASSERT_TRUE(listHostDirectory(root_ + "/in", NameStyle::Long, &listed));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (NameStyle style : {NameStyle::Long, NameStyle::Short83}) {
+      ResolvedPath r;
+      ASSERT_EQ(resolveTargetPath(std::string("in\\") + c.name, style, &r), HostError::None);
+      EXPECT_TRUE(r.exists);
+      EXPECT_EQ(r.entry.attributes, c.attributes);
+    }
+    auto e = std::find_if(listed.begin(), listed.end(), [&](const HostEntry& x) { return x.hostName == c.name; });
+    ASSERT_NE(e, listed.end());
+    EXPECT_EQ(e->attributes, c.attributes);
+  }
 }
 
 TEST_F(HostLookup, FindsNamesInALargeDirectory) {

@@ -57,10 +57,13 @@ void assignShortNames(std::vector<HostEntry>* entries) {
 }
 
 /// Fills e from the entry name of the directory open as dirFd (AT_FDCWD for a
-/// path); a dangling link counts as an entry of its own.
+/// path): a link as what it leads to, a dangling link as an entry of its own.
+/// The link itself is looked at first, so a name that is not there costs one call.
 bool fillEntry(int dirFd, const char* path, const std::string& name, HostEntry* e) {
   struct stat st {};
-  if (fstatat(dirFd, path, &st, 0) != 0 && fstatat(dirFd, path, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  if (fstatat(dirFd, path, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  struct stat target {};
+  if (S_ISLNK(st.st_mode) && fstatat(dirFd, path, &target, 0) == 0) st = target;
   e->hostName = name;
   e->shownName = name;
   e->attributes = attributesOf(name, st.st_mode);

@@ -1,0 +1,115 @@
+// readTextLines takes many lines at once; it must give exactly what readTextLine
+// gives line by line, each line followed by a CR, and stop where the message
+// composer's rule stops: at the first line that reaches the room.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "fake_platform.h"
+#include "platform/text_file.h"
+
+namespace {
+
+// The reader's buffer; texts longer than it have lines across its edge. 1872
+// lines of 33 characters and CR LF fill all but 16 bytes of it.
+constexpr size_t kReadBuffer = 64 * 1024;
+
+class TextLinesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    resetFakePlatform();
+    dir = makeTempDir();
+    path = dir + "in.txt";
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+
+  /// Lines as readTextLine gives them, each followed by a CR, taken while fewer
+  /// than room bytes were taken; and what the text still holds after them.
+  std::pair<std::string, std::string> byLines(uint32_t room) {
+    TextFile text;
+    EXPECT_EQ(openText(text, makeText(path.c_str())), 0);
+    std::string taken;
+    char line[255];
+    while (taken.size() < room && !textAtEnd(text)) {
+      taken.append(line, readTextLine(text, line));
+      taken += '\r';
+    }
+    std::string rest = restOf(text);
+    closeText(text);
+    return {taken, rest};
+  }
+
+  /// The same through readTextLines, called again until its text or room ends.
+  std::pair<std::string, std::string> inBulk(uint32_t room) {
+    TextFile text;
+    EXPECT_EQ(openText(text, makeText(path.c_str())), 0);
+    std::string taken;
+    std::string dest(room + 256, '\0');
+    uint32_t n = readTextLines(text, dest.data(), room);
+    taken.assign(dest.data(), n);
+    std::string rest = restOf(text);
+    closeText(text);
+    return {taken, rest};
+  }
+
+  /// The remaining lines of text, joined by CR.
+  static std::string restOf(TextFile& text) {
+    std::string rest;
+    char line[255];
+    while (!textAtEnd(text)) {
+      rest.append(line, readTextLine(text, line));
+      rest += '\r';
+    }
+    return rest;
+  }
+
+  std::string dir;
+  std::string path;
+};
+
+/// count lines of the given widths in turn, ended by end.
+std::string lines(size_t count, std::initializer_list<size_t> widths, const std::string& end) {
+  std::string text;
+  size_t k = 0;
+  while (k < count) {
+    for (size_t w : widths) {
+      if (k++ == count) break;
+      text += std::string(w, static_cast<char>('a' + k % 26)) + end;
+    }
+  }
+  return text;
+}
+
+TEST_F(TextLinesTest, TakesWhatLineByLineTakes) {
+  const std::string edge(kReadBuffer - 100, 'e');
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"CR LF lines", lines(200, {0, 1, 40, 79}, "\r\n")},
+      {"CR lines", lines(200, {3, 70}, "\r")},
+      {"255, 256 and 300 characters", lines(30, {254, 255, 256, 300}, "\r\n")},
+      {"LF alone", lines(300, {20}, "\n")},
+      {"Ctrl-Z inside", lines(20, {30}, "\r\n") + "half\x1A" + lines(20, {30}, "\r\n")},
+      {"Ctrl-Z after CR, before its LF", "one\r\x1A\ntwo\r\n"},
+      {"no line end at the end", lines(10, {9}, "\r\n") + "last"},
+      {"CR LF across the buffer's edge",
+       lines(1872, {33}, "\r\n") + std::string(15, 'y') + "\r\n" + lines(100, {33}, "\r\n")},
+      {"a long line's CR LF across the buffer's edge",
+       edge + std::string(99, 'x') + "\r\n" + lines(3000, {33}, "\r\n")},
+      {"a line across the buffer's edge", edge + "\r\n" + lines(2000, {60, 200}, "\r\n")},
+      {"a long line across the buffer's edge",
+       edge.substr(200) + "\r\n" + std::string(400, 'L') + "\r\n" + lines(2000, {17}, "\r\n")},
+      {"NUL bytes are passed on", std::string("a\0b\r\n\0\r\n", 8)},
+  };
+  for (const auto& c : cases) {
+    writeHostFile(path, c.bytes);
+    for (uint32_t room : {1u, 2u, 41u, 256u, 966u, 8134u, 61382u, 200000u}) {
+      SCOPED_TRACE(std::string(c.name) + ", room " + std::to_string(room));
+      EXPECT_EQ(testing::PrintToString(inBulk(room)), testing::PrintToString(byLines(room)));
+    }
+  }
+}
+
+}  // namespace
