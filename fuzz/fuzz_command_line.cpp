@@ -1,6 +1,5 @@
 // The command line parser over arbitrary command texts, split by the target's
-// own splitter: the DOS command tail rule, or the rule of OS/2 and Windows
-// (their two splitters share it and its declaration).
+// own splitter: the DOS command tail rule, or the one rule of OS/2 and Windows.
 #include <algorithm>
 #include <csetjmp>
 #include <cstdlib>
@@ -9,8 +8,8 @@
 #include "fuzz_check.h"
 #include "fuzz_platform.h"
 #include "platform/dos/split_command_line.h"
-#include "platform/os2/split_command_line.h"
 #include "platform/platform.h"
+#include "platform/quoted_command_line.h"
 #include "platform/target.h"
 #include "run/run_settings.h"
 #include "text/address.h"
@@ -103,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if constexpr (kTarget == Target::Dos) {
     count = splitCommandTail(line.data(), static_cast<int>(std::min(size, kDosTailLength)), params, kMaxParams);
   } else {
-    count = splitCommandLine(line.c_str(), params, kMaxParams);
+    count = splitQuotedCommandLine(line.c_str(), params, kMaxParams);
   }
   for (int i = 0; i < count; ++i) fuzz.params.push_back(params[i]);
   if (kTarget != Target::Dos) {

@@ -23,14 +23,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The run closes every file it opened, whatever became of it.
   FUZZ_REQUIRE(openFileCount() == 0);
 
+  std::string packetPath = str(settings.packetDir + settings.packetName);
+  bool oldIsNoPacket = before.count(packetPath) != 0 && !takenAsPacket(before.at(packetPath));
   if (total != 0) {
+    // A file under the packet name that is no packet stays untouched.
+    FUZZ_REQUIRE(!oldIsNoPacket);
     checkPostedPackets(before, in.text, total);
     return 0;
   }
   checkNothingPosted(before);
   // Only these keep a run from posting.
-  std::string packetPath = str(settings.packetDir + settings.packetName);
-  bool oldIsNoPacket = before.count(packetPath) != 0 && !takenAsPacket(before.at(packetPath));
   FUZZ_REQUIRE(in.flag(3) || in.flag(4) || oldIsNoPacket || settings.packetName.length == 0);
   return 0;
 }

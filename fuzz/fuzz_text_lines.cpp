@@ -1,5 +1,6 @@
-// The input line reader over an arbitrary byte stream, delivered in reads of
-// arbitrary sizes, against a plain model of the line rules.
+// The input line readers over an arbitrary byte stream, delivered in reads of
+// arbitrary sizes, against a plain model of the line rules: one line at a
+// time, or as many lines as fit a given room.
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -14,34 +15,67 @@ namespace {
 constexpr char kCtrlZ = 0x1A;
 constexpr uint32_t kMaxLine = 255;
 
+bool isLine(const std::string& s) { return s.find('\r') == std::string::npos && s.find(kCtrlZ) == std::string::npos; }
+
+// One line; the buffer is exactly as large as the longest line, so one byte
+// too many is caught.
+void readOneLine(TextFile& text, std::vector<std::string>& lines) {
+  char* line = static_cast<char*>(std::malloc(kMaxLine));
+  uint32_t length = readTextLine(text, line);
+  FUZZ_REQUIRE(length <= kMaxLine);
+  std::string got(line, length);
+  std::free(line);
+  FUZZ_REQUIRE(isLine(got));
+  lines.push_back(got);
+}
+
+// Lines, each with its CR, while fewer than room bytes are taken: the last one
+// starts below room, so room + 255 bytes hold them all.
+void readLinesInto(TextFile& text, uint32_t room, std::vector<std::string>& lines) {
+  char* dest = static_cast<char*>(std::malloc(room + kMaxLine));
+  uint32_t taken = readTextLines(text, dest, room);
+  std::string got(dest, taken);
+  std::free(dest);
+  FUZZ_REQUIRE(taken > 0 && got.back() == '\r');
+  FUZZ_REQUIRE(taken >= room || textAtEnd(text));
+  size_t start = 0;
+  while (start < got.size()) {
+    FUZZ_REQUIRE(start < room);
+    size_t cr = got.find('\r', start);
+    std::string line = got.substr(start, cr - start);
+    FUZZ_REQUIRE(line.size() <= kMaxLine && isLine(line));
+    lines.push_back(line);
+    start = cr + 1;
+  }
+}
+
 }  // namespace
 
-// Input: one byte for the read size (0 for reads as large as asked), then the text.
+// Input: one byte for the read size (0: reads as large as asked), one for the
+// room (0: one line at a time), then the text.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size == 0) return 0;
+  if (size < 2) return 0;
   resetFuzzPlatform();
   fuzz.readChunk = data[0];
-  std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+  uint32_t room = data[1];
+  std::string bytes(reinterpret_cast<const char*>(data + 2), size - 2);
   fuzz.files["IN.TXT"] = bytes;
   std::vector<std::string> expected = modelLines(bytes);
 
   TextFile text;
   FUZZ_REQUIRE(openText(text, makeText("IN.TXT")) == 0);
-  // Exactly as large as the longest line, so one byte too many is caught.
-  char* line = static_cast<char*>(std::malloc(kMaxLine));
   std::vector<std::string> lines;
   while (!textAtEnd(text)) {
     // Every line takes at least one byte, so the model's count bounds the loop.
     FUZZ_REQUIRE(lines.size() < expected.size());
-    uint32_t length = readTextLine(text, line);
-    FUZZ_REQUIRE(length <= kMaxLine);
-    std::string got(line, length);
-    FUZZ_REQUIRE(got.find('\r') == std::string::npos && got.find(kCtrlZ) == std::string::npos);
-    lines.push_back(got);
+    if (room == 0) {
+      readOneLine(text, lines);
+    } else {
+      readLinesInto(text, room, lines);
+    }
   }
   // At the end it stays at the end.
   FUZZ_REQUIRE(textAtEnd(text));
-  std::free(line);
   closeText(text);
   FUZZ_REQUIRE(openFileCount() == 0);
   FUZZ_REQUIRE(lines == expected);

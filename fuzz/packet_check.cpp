@@ -201,8 +201,6 @@ std::vector<Segment> segments(const std::map<std::string, std::string>& before) 
   return list;
 }
 
-}  // namespace
-
 // The walk over the messages to the first message type 0; false when it
 // cannot follow the bytes that far.
 bool walkToTerminator(const std::string& bytes, uint32_t* end) {
@@ -224,6 +222,8 @@ bool walkToTerminator(const std::string& bytes, uint32_t* end) {
   }
   return false;
 }
+
+}  // namespace
 
 uint32_t packetEndOf(const std::string& bytes) {
   uint32_t end = 0;

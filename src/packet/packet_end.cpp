@@ -108,10 +108,20 @@ bool endsWithLinkedMessage(FileHandle file, uint32_t size) {
       if (++nuls < kMessageStrings) continue;
       uint32_t dateNul = from + i;
       if (dateNul < kPacketHeaderSize + kMessageHeaderSize + kDateLength) return false;
-      uint8_t type[2] = {0, 0};
-      checkIo(seekFile(file, dateNul - kDateLength - kMessageHeaderSize));
-      checkIo(readFile(file, type, 2, &got));
-      return got == 2 && type[0] == kPackedMessageType && type[1] == 0;
+      // Trust it only when it reads as a whole message: its type word, a date
+      // without a NUL, and in front of it the header or the previous text's NUL.
+      uint32_t start = dateNul - kDateLength - kMessageHeaderSize;
+      uint8_t head[1 + kMessageHeaderSize + kDateLength] = {};
+      uint32_t headFrom = start - 1;
+      checkIo(seekFile(file, headFrom));
+      checkIo(readFile(file, head, sizeof head, &got));
+      if (got != sizeof head) return false;
+      const uint8_t* date = head + 1 + kMessageHeaderSize;
+      for (uint32_t k = 0; k < kDateLength; ++k) {
+        if (date[k] == 0) return false;
+      }
+      bool afterText = start == kPacketHeaderSize || head[0] == 0;
+      return afterText && head[1] == kPackedMessageType && head[2] == 0;
     }
     pos = from;
   }

@@ -1,4 +1,4 @@
-#include "platform/windows/split_command_line.h"
+#include "platform/quoted_command_line.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@ namespace {
 /// The parameters of line as strings, with room for max of them.
 std::vector<std::string> split(const std::string& line, int max = 256) {
   std::vector<ShortText> params(max);
-  int n = splitCommandLine(line.c_str(), params.data(), max);
+  int n = splitQuotedCommandLine(line.c_str(), params.data(), max);
   std::vector<std::string> out;
   for (int i = 0; i < n; ++i) out.emplace_back(params[i].chars, params[i].length);
   return out;

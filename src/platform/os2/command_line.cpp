@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "platform/os2/split_command_line.h"
+#include "platform/quoted_command_line.h"
 #include "platform/os2_standin/doscalls.h"
 #include "platform/platform.h"
 
@@ -18,7 +18,7 @@ void startPlatform(int argc, char** argv) {
   const char* programName = pib->pib_pchcmd;
   const char* arguments = programName + std::strlen(programName) + 1;
   params[0] = makeText(programName);
-  storedParams = 1 + splitCommandLine(arguments, params + 1, kMaxParams - 1);
+  storedParams = 1 + splitQuotedCommandLine(arguments, params + 1, kMaxParams - 1);
 }
 
 int paramCount() { return storedParams - 1; }

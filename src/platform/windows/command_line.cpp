@@ -1,7 +1,7 @@
 #include <windows.h>
 
 #include "platform/platform.h"
-#include "platform/windows/split_command_line.h"
+#include "platform/quoted_command_line.h"
 
 // Parameter 0 and up to 255 parameters after it; more are ignored.
 static constexpr int kMaxParams = 256;
@@ -18,7 +18,7 @@ static ShortText moduleFileName() {
 void startPlatform(int, char**) {
   // The system's raw command line, split by our own rule: the C runtime's
   // argv treats quotes and backslashes differently.
-  storedParams = splitCommandLine(GetCommandLineA(), params, kMaxParams);
+  storedParams = splitQuotedCommandLine(GetCommandLineA(), params, kMaxParams);
   if (storedParams == 0) storedParams = 1;
   params[0] = moduleFileName();
 }

@@ -1,17 +1,18 @@
-#include "platform/os2/split_command_line.h"
+#include "platform/quoted_command_line.h"
 
 #include <cstdint>
 
-/// True for the codes 1 to 32 that separate parameters (0 ends the text).
+/// True for the codes 1 to 32 that separate parameters (0 ends the line).
 static bool isSeparator(char c) {
-  auto code = static_cast<uint8_t>(c);
+  uint8_t code = static_cast<uint8_t>(c);
   return code != 0 && code <= 32;
 }
 
 /// True for a byte that belongs to a parameter outside a quote group.
 static bool isParamByte(char c) { return static_cast<uint8_t>(c) > 32; }
 
-/// Moves past separators and past pairs of double quotes in front of a parameter.
+/// Moves past separators and past pairs of double quotes before a parameter,
+/// so that "" between blanks makes no empty parameter.
 static const char* skipToParam(const char* p) {
   for (;;) {
     while (isSeparator(*p)) ++p;
@@ -20,7 +21,7 @@ static const char* skipToParam(const char* p) {
   }
 }
 
-/// Reads the parameter at p into *param; returns where it ended.
+/// Reads one parameter starting at p into *param; returns where it ended.
 static const char* readParam(const char* p, ShortText* param) {
   *param = ShortText{};
   while (isParamByte(*p)) {
@@ -28,6 +29,7 @@ static const char* readParam(const char* p, ShortText* param) {
       appendChar(*param, *p++);
       continue;
     }
+    // A quote group runs to the next quote or the end of the line.
     ++p;
     while (*p != '\0' && *p != '"') appendChar(*param, *p++);
     if (*p == '"') ++p;
@@ -35,12 +37,12 @@ static const char* readParam(const char* p, ShortText* param) {
   return p;
 }
 
-int splitCommandLine(const char* line, ShortText* params, int maxParams) {
+int splitQuotedCommandLine(const char* line, ShortText* params, int maxParams) {
   int count = 0;
   const char* p = skipToParam(line);
   while (*p != '\0' && count < maxParams) {
     p = readParam(p, &params[count]);
-    // A lone quote at the very end gives nothing, and nothing follows it.
+    // Only a lone quote at the very end yields nothing: there is no more to read.
     if (params[count].length == 0) break;
     ++count;
     p = skipToParam(p);
