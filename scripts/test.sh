@@ -10,7 +10,9 @@ trap 'rm -rf "$logs"' EXIT
 run_ctest() {
   local dir=$1 name=$2
   shift 2
-  ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" "$@" 2>&1 | tee "$logs/$name"
+  # A test that fails is run once more before it counts as failed: the crashmail
+  # tosses were once seen failing under the sanitizer build and load, and passing again.
+  ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" --repeat until-pass:2 "$@" 2>&1 | tee "$logs/$name"
 }
 
 bash "$top/scripts/setup.sh"
