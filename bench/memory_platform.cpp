@@ -74,6 +74,7 @@ int seekFile(FileHandle file, uint32_t position) {
 
 int fileSize(FileHandle file, uint32_t* size) {
   *size = static_cast<uint32_t>(openFile(file).bytes->size());
+  openFile(file).position = *size;
   return 0;
 }
 

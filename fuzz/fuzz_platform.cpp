@@ -145,6 +145,7 @@ int fileSize(FileHandle file, uint32_t* size) {
   OpenFile* f = handleOf(file);
   if (f == nullptr) std::abort();
   *size = static_cast<uint32_t>(f->data->size());
+  f->position = *size;
   return 0;
 }
 

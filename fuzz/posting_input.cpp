@@ -131,6 +131,7 @@ void applyPostingSettings(const PostingInput& in) {
 
 void preparePostingPlatform(const PostingInput& in) {
   resetFuzzPlatform();
+  forgetLeftPacket();
   fuzz.files[kPostingInputPath] = in.text;
   if (in.oldPacket() != OldPacket::kNone)
     fuzz.files[str(settings.packetDir + settings.packetName)] = oldPacketBytes(in);

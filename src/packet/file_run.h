@@ -38,15 +38,19 @@ struct FileRun {
   ShortText seenByText;  ///< net/node of the sender (echomail)
 
   uint32_t messageLimit = 0;
-  /// The MessageBuffer: the 14-byte message header, the message text, and room
-  /// for the terminator behind it, so a message goes out in one block.
+  /// The MessageBuffer: finished messages not yet written (pending bytes), then
+  /// the message being built: its 14-byte header and its text. Room for a
+  /// terminator stays behind them, so a batch goes out in one block.
   char* buffer = nullptr;
   uint32_t bufferSize = 0;
+  uint32_t pending = 0;        ///< bytes of finished messages at the buffer's start
   uint32_t bufferFill = 0;     ///< bytes of message text
   uint32_t messageLength = 0;  ///< bytes of the current message, its header included
   uint32_t partNumber = 0;
 
-  uint32_t packetEnd = 0;  ///< where the packet's terminator starts
+  /// Where the packet's terminator will start once the pending messages are in;
+  /// the file's terminator stands pending bytes before it.
+  uint32_t packetEnd = 0;
   bool morePackets = false;
   int32_t lastResult = 0;
   std::vector<TouchedPacket> touched;
@@ -55,3 +59,10 @@ struct FileRun {
 /// Bytes the MessageBuffer holds beyond messageLimit: one more line, the longest
 /// message head and closing lines, the message header and the terminator.
 inline constexpr uint32_t kMessageBufferSlack = 2048;
+
+/// Finished messages are gathered up to about this many bytes before they go
+/// out: two writes per batch instead of two per message.
+inline constexpr uint32_t kWriteBatchBytes = 64 * 1024;
+
+/// The start of the message being built.
+inline char* currentMessage(FileRun& run) { return run.buffer + run.pending; }

@@ -80,7 +80,7 @@ void appendClosingLines(FileRun& run) {
 }  // namespace
 
 void appendToMessage(FileRun& run, const char* bytes, uint32_t count) {
-  std::memcpy(run.buffer + kMessageHeaderSize + run.bufferFill, bytes, count);
+  std::memcpy(currentMessage(run) + kMessageHeaderSize + run.bufferFill, bytes, count);
   run.bufferFill += count;
   run.messageLength += count;
 }
@@ -142,7 +142,7 @@ void composeMessage(FileRun& run) {
   // Body lines while the message is below its limit: the last one may take it
   // past, by at most one line.
   if (run.messageLength < run.messageLimit) {
-    char* body = run.buffer + kMessageHeaderSize + run.bufferFill;
+    char* body = currentMessage(run) + kMessageHeaderSize + run.bufferFill;
     uint32_t taken = readTextLines(run.input, body, run.messageLimit - run.messageLength);
     blankNuls(body, taken);
     run.bufferFill += taken;

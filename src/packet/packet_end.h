@@ -7,8 +7,3 @@
 /// type, the terminator that ends the packet for every reader; true with *end at
 /// its position. False when the walk cannot follow the file that far.
 bool findPacketEnd(FileHandle file, uint32_t size, uint32_t* end);
-
-/// True when the file ends in a terminator right behind a whole message whose
-/// type word links it into the packet: then the packet ends at size - 2. Reads
-/// only the last message, so appending to a large packet costs no walk.
-bool endsWithLinkedMessage(FileHandle file, uint32_t size);

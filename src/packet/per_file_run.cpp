@@ -20,6 +20,16 @@ namespace {
 constexpr uint8_t kSpinnerMarks[8] = {0xFA, 0xFE, 0x23, 0xDB, 0xB1, 0x23, 0xFE, 0xFA};
 constexpr uint8_t kTerminator[2] = {0, 0};
 
+/// The packet this run left last, whole, with its terminator at size - 2. The
+/// next input file mostly goes to the same packet: found as it was left, its
+/// end is known without a walk.
+struct LeftPacket {
+  bool known = false;
+  ShortText path;
+  uint32_t size = 0;
+};
+LeftPacket leftPacket;
+
 ShortText packetPath(const FileRun& run) { return settings.packetDir + run.runPacketName; }
 
 std::string nameOf(const ShortText& text) { return std::string(text.chars, static_cast<size_t>(text.length)); }
@@ -48,13 +58,20 @@ void closePacket(FileRun& run) {
   checkIo(closeFile(run.packet));
 }
 
+// Notes the run's packet as whole and ended, for the next input file.
+void leavePacket(const FileRun& run) {
+  leftPacket.known = true;
+  leftPacket.path = packetPath(run);
+  leftPacket.size = run.packetEnd + 2;
+}
+
 // A file under the packet name is taken only if it can be one: a header and a
 // terminator that ends its messages, or else one at its end. Anything else
-// stays as it is. *end is where that terminator starts.
+// stays as it is. *end is where that terminator starts. The messages are
+// walked: a run stopped while writing leaves whole messages behind the
+// terminator that a look at the file's tail alone would take for linked ones.
 bool looksLikePacket(FileHandle file, uint32_t size, uint32_t* end) {
   if (size < kPacketHeaderSize + 2) return false;
-  *end = size - 2;
-  if (endsWithLinkedMessage(file, size)) return true;
   if (findPacketEnd(file, size, end)) return true;
   *end = size - 2;
   uint8_t last[2] = {1, 1};
@@ -72,8 +89,9 @@ bool openPacket(FileRun& run) {
     run.packetOpen = true;
     uint32_t size = 0;
     checkIo(fileSize(run.packet, &size));
-    uint32_t end = 0;
-    if (!looksLikePacket(run.packet, size, &end)) {
+    uint32_t end = size - 2;
+    bool asLeft = leftPacket.known && size == leftPacket.size && leftPacket.path == path;
+    if (!asLeft && !looksLikePacket(run.packet, size, &end)) {
       closePacket(run);
       consolePut("[-] Not a packet, left untouched: ");
       consoleLine(lowerCase(path));
@@ -101,19 +119,19 @@ bool openPacket(FileRun& run) {
   return true;
 }
 
-// Puts the message in the buffer into the packet so that the file is a valid
-// packet at every moment: first everything but the message's first two bytes,
-// with a new terminator, behind the old terminator; then those two bytes over
-// the old terminator, which links the message in.
-bool writeMessage(FileRun& run) {
-  char* message = run.buffer;
-  uint32_t length = kMessageHeaderSize + run.bufferFill;
-  std::memcpy(message + length, kTerminator, 2);
-  checkIo(seekFile(run.packet, run.packetEnd + 2));
-  if (!writeAll(run.packet, message + 2, length)) return false;
-  checkIo(seekFile(run.packet, run.packetEnd));
-  if (!writeAll(run.packet, message, 2)) return false;
-  run.packetEnd += length;
+// Puts the pending messages into the packet so that the file is a valid packet
+// at every moment: first everything but their first two bytes, with a new
+// terminator, behind the old terminator; then those two bytes over the old
+// terminator, which links them all in at once.
+bool writeMessages(FileRun& run) {
+  if (run.pending == 0) return true;
+  uint32_t oldEnd = run.packetEnd - run.pending;
+  std::memcpy(run.buffer + run.pending, kTerminator, 2);
+  checkIo(seekFile(run.packet, oldEnd + 2));
+  if (!writeAll(run.packet, run.buffer + 2, run.pending)) return false;
+  checkIo(seekFile(run.packet, oldEnd));
+  if (!writeAll(run.packet, run.buffer, 2)) return false;
+  run.pending = 0;
   return true;
 }
 
@@ -125,15 +143,24 @@ int32_t writePacket(FileRun& run) {
   if (!openPacket(run)) return 0;
   run.messageHeader = messageHeaderFor(run.header, settings.isNetmail);
   for (;;) {
-    encodeMessageHeader(run.messageHeader, reinterpret_cast<uint8_t*>(run.buffer));
+    encodeMessageHeader(run.messageHeader, reinterpret_cast<uint8_t*>(currentMessage(run)));
     run.messageLength = kMessageHeaderSize;
     composeMessage(run);
-    if (!writeMessage(run)) return 0;
+    uint32_t length = kMessageHeaderSize + run.bufferFill;
+    run.pending += length;
+    run.packetEnd += length;
     uint32_t size = run.packetEnd;
     bool atEnd = textAtEnd(run.input);
-    if (!atEnd && size <= static_cast<uint32_t>(settings.packetSizeLimit)) continue;
+    bool full = size > static_cast<uint32_t>(settings.packetSizeLimit);
+    // Room for one more whole message stays behind a batch of at most
+    // kWriteBatchBytes; the packet's last message goes out with its batch.
+    if (atEnd || full || run.pending > kWriteBatchBytes) {
+      if (!writeMessages(run)) return 0;
+    }
+    if (!atEnd && !full) continue;
     if (!atEnd) {
       closePacket(run);
+      leavePacket(run);
       newPacketName(run.runPacketName);
       run.morePackets = true;
     }
@@ -144,6 +171,7 @@ int32_t writePacket(FileRun& run) {
 // Puts every packet the run touched back as it was: created ones go, the ones
 // it appended to are cut back to their former end, terminator included.
 void undoPackets(FileRun& run) {
+  forgetLeftPacket();
   if (run.packetOpen) {
     run.packetOpen = false;
     closeFile(run.packet);
@@ -168,11 +196,13 @@ void undoPackets(FileRun& run) {
 
 }  // namespace
 
+void forgetLeftPacket() { leftPacket.known = false; }
+
 int32_t processFile(ShortText inputPath, ShortText packetName) {
   FileRun run;
   run.runPacketName = packetName;
   run.messageLimit = static_cast<uint32_t>(settings.messageSizeKb) * 1024 - kPacketHeaderSize;
-  run.bufferSize = run.messageLimit + kMessageBufferSlack;
+  run.bufferSize = run.messageLimit + kMessageBufferSlack + kWriteBatchBytes;
   // The memory test asks for the message limit and 512 bytes; the larger buffer
   // is then checked by its allocation.
   if (!enoughMemory(static_cast<int32_t>(run.messageLimit + 512))) return 0;
@@ -204,5 +234,6 @@ int32_t processFile(ShortText inputPath, ShortText packetName) {
     return 0;
   }
   closePacket(run);  // its terminator is already in place
+  leavePacket(run);
   return static_cast<int32_t>(total);
 }

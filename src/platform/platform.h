@@ -50,7 +50,7 @@ int readFile(FileHandle file, void* buffer, uint32_t count, uint32_t* got);
 int writeFile(FileHandle file, const void* bytes, uint32_t count, uint32_t* written);
 /// Moves to an absolute byte position.
 int seekFile(FileHandle file, uint32_t position);
-/// The file's size in bytes.
+/// The file's size in bytes; the position is then the file's end.
 int fileSize(FileHandle file, uint32_t* size);
 /// Cuts the file (or extends it) to size bytes; the position is then size.
 int truncateFile(FileHandle file, uint32_t size);

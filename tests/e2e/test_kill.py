@@ -95,27 +95,33 @@ class KillTest(unittest.TestCase):
         self.assertEqual(fs.body_lines(messages[-1]), [SMALL_LINE])
 
     def test_killed_before_any_write_of_a_posting(self):
-        text = fs.numbered_lines(60)
-        args = ['in\\a.txt', NAMED, '-Aecho', SENDER, '-M1,3']
+        # Enough text for several messages. Small packets: many packets and
+        # pieces; a large one: the messages go out together, and a kill between
+        # writing them and linking them in leaves whole messages behind the
+        # terminator, which the next run must not take for linked ones.
+        text = fs.numbered_lines(120)
+        cases = (('-M1,3', 8), ('-M1,64', 1))
         for target in fs.NATIVE_TARGETS:
-            with self.subTest(target=target):
-                if fs.missing(target, faults=True):
-                    self.skipTest(fs.missing(target, faults=True))
-                pristine, name = self.pristine(target)
-                pristine.write('in/a.txt', text)
-                before = pristine.packets()[name]
-                writes = pristine.tally(args)
-                self.assertGreater(writes, 8)
-                for k in range(1, writes + 1):
-                    with self.subTest(target=target, kill_before_write=k):
-                        ws = pristine.clone()
-                        try:
-                            out, code = ws.run(args, fault='suffix=.pkt,kill=%d' % k)
-                            self.assertEqual(code, -signal.SIGKILL, out)
-                            self.check_after_kill(ws, name, before, split_lines(text))
-                            self.check_next_run_appends_visibly(ws, name)
-                        finally:
-                            ws.close()
+            for sizes, least_writes in cases:
+                with self.subTest(target=target, sizes=sizes):
+                    if fs.missing(target, faults=True):
+                        self.skipTest(fs.missing(target, faults=True))
+                    args = ['in\\a.txt', NAMED, '-Aecho', SENDER, sizes]
+                    pristine, name = self.pristine(target)
+                    pristine.write('in/a.txt', text)
+                    before = pristine.packets()[name]
+                    writes = pristine.tally(args)
+                    self.assertGreater(writes, least_writes)
+                    for k in range(1, writes + 1):
+                        with self.subTest(target=target, sizes=sizes, kill_before_write=k):
+                            ws = pristine.clone()
+                            try:
+                                out, code = ws.run(args, fault='suffix=.pkt,kill=%d' % k)
+                                self.assertEqual(code, -signal.SIGKILL, out)
+                                self.check_after_kill(ws, name, before, split_lines(text))
+                                self.check_next_run_appends_visibly(ws, name)
+                            finally:
+                                ws.close()
 
     def shortest_run(self, ws, args, packets, state):
         """The time the posting takes, the shorter of two runs."""

@@ -89,14 +89,16 @@ TEST_F(DosFiles, ReadWriteSeekSizeAndTruncate) {
   uint32_t got = 0;
   ASSERT_EQ(readFile(file, buffer, 4, &got), 0);
   EXPECT_EQ(std::string(buffer, got), "0123");
-  uint32_t size = 0;
-  ASSERT_EQ(fileSize(file, &size), 0);
-  EXPECT_EQ(size, 10u);
+  ASSERT_EQ(seekFile(file, 4), 0);
   uint32_t written = 99;
   ASSERT_EQ(writeFile(file, "", 0, &written), 0);  // no call: DOS would cut the file here
   EXPECT_EQ(written, 0u);
+  uint32_t size = 0;
   ASSERT_EQ(fileSize(file, &size), 0);
   EXPECT_EQ(size, 10u);
+  ASSERT_EQ(readFile(file, buffer, 2, &got), 0);  // fileSize moved to the end
+  EXPECT_EQ(got, 0u);
+  ASSERT_EQ(seekFile(file, 4), 0);
   ASSERT_EQ(readFile(file, buffer, 2, &got), 0);
   EXPECT_EQ(std::string(buffer, got), "45");
   ASSERT_EQ(truncateFile(file, 7), 0);

@@ -84,7 +84,10 @@ TEST_F(Os2Files, ReadWriteSeekSizeAndTruncate) {
   uint32_t size = 0;
   ASSERT_EQ(fileSize(file, &size), 0);
   EXPECT_EQ(size, 10u);
-  ASSERT_EQ(readFile(file, buffer, 2, &got), 0);  // fileSize kept the position
+  ASSERT_EQ(readFile(file, buffer, 2, &got), 0);  // fileSize moved to the end
+  EXPECT_EQ(got, 0u);
+  ASSERT_EQ(seekFile(file, 4), 0);
+  ASSERT_EQ(readFile(file, buffer, 2, &got), 0);
   EXPECT_EQ(std::string(buffer, got), "45");
   ASSERT_EQ(truncateFile(file, 7), 0);
   uint32_t written = 0;

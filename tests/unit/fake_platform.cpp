@@ -112,9 +112,9 @@ int seekFile(FileHandle file, uint32_t position) {
 }
 
 int fileSize(FileHandle file, uint32_t* size) {
-  struct stat st;
-  if (fstat(static_cast<int>(file.value), &st) != 0) return errorCode();
-  *size = static_cast<uint32_t>(st.st_size);
+  off_t end = lseek(static_cast<int>(file.value), 0, SEEK_END);
+  if (end < 0) return errorCode();
+  *size = static_cast<uint32_t>(end);
   return 0;
 }
 

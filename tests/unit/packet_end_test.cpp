@@ -43,16 +43,6 @@ class PacketEndTest : public testing::Test {
     return found;
   }
 
-  /// What endsWithLinkedMessage says of a file holding bytes.
-  bool linked(const std::string& bytes) {
-    writeHostFile(dir + "p.pkt", bytes);
-    FileHandle file;
-    EXPECT_EQ(openExistingFile(makeText((dir + "p.pkt").c_str()), &file), 0);
-    bool result = endsWithLinkedMessage(file, static_cast<uint32_t>(bytes.size()));
-    closeFile(file);
-    return result;
-  }
-
   std::string dir;
 };
 
@@ -79,28 +69,6 @@ TEST_F(PacketEndTest, FindsTheTerminatorThatEndsTheMessages) {
     if (c.found) {
       EXPECT_EQ(end, c.end);
     }
-  }
-}
-
-TEST_F(PacketEndTest, TailCheckTrustsOnlyALinkedLastMessage) {
-  const std::string one = message(40);
-  const std::string big = message(10000);
-  const std::string unlinked = one.substr(2) + "\0\0"s;
-  const struct {
-    const char* name;
-    std::string bytes;
-    bool linked;
-  } cases[] = {
-      {"one message", header() + one + "\0\0"s, true},
-      {"a last message longer than one read", header() + one + big + "\0\0"s, true},
-      {"no message", header() + "\0\0"s, false},
-      {"an unlinked message behind the terminator", header() + one + "\0\0"s + unlinked, false},
-      {"no terminator", header() + one, false},
-      {"text that is no message", header() + std::string(100, 'x') + "\0\0"s, false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(linked(c.bytes), c.linked);
   }
 }
 

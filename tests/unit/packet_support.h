@@ -118,6 +118,7 @@ class PacketFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     resetFakePlatform();
+    forgetLeftPacket();
     lastTimestamp = 0;
     serialState = 0;
     spinnerCounter = 0;

@@ -88,13 +88,7 @@ int writeFile(FileHandle file, const void* bytes, uint32_t count, uint32_t* writ
 
 int seekFile(FileHandle file, uint32_t position) { return seekBy(file, 0, position, nullptr); }
 
-int fileSize(FileHandle file, uint32_t* size) {
-  uint32_t here = 0;
-  int code = seekBy(file, 1, 0, &here);
-  if (code == 0) code = seekBy(file, 2, 0, size);
-  if (code == 0) code = seekBy(file, 0, here, nullptr);
-  return code;
-}
+int fileSize(FileHandle file, uint32_t* size) { return seekBy(file, 2, 0, size); }
 
 int truncateFile(FileHandle file, uint32_t size) {
   int code = seekFile(file, size);

@@ -62,11 +62,8 @@ int seekFile(FileHandle file, uint32_t position) {
 }
 
 int fileSize(FileHandle file, uint32_t* size) {
-  ULONG here = 0;
   ULONG end = 0;
-  APIRET rc = DosSetFilePtr(handleOf(file), 0, FILE_CURRENT, &here);
-  if (rc == NO_ERROR) rc = DosSetFilePtr(handleOf(file), 0, FILE_END, &end);
-  if (rc == NO_ERROR) rc = DosSetFilePtr(handleOf(file), static_cast<LONG>(here), FILE_BEGIN, &here);
+  APIRET rc = DosSetFilePtr(handleOf(file), 0, FILE_END, &end);
   *size = end;
   return static_cast<int>(rc);
 }

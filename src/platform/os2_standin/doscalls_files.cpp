@@ -28,14 +28,14 @@ bool validShare(ULONG mode) {
 }
 
 /// Opens or replaces an existing file as the flags ask.
-APIRET openExisting(PCSZ name, ULONG flags, HostAccess access, int* fd, PULONG action) {
+APIRET openExisting(const ResolvedPath& path, ULONG flags, HostAccess access, int* fd, PULONG action) {
   switch (flags & kExistsActionMask) {
     case OPEN_ACTION_OPEN_IF_EXISTS:
       *action = FILE_EXISTED;
-      return os2ErrorOf(hostOpenExisting(name, NameStyle::Long, access, fd));
+      return os2ErrorOf(hostOpenResolved(path, access, fd));
     case OPEN_ACTION_REPLACE_IF_EXISTS:
       *action = FILE_TRUNCATED;
-      return os2ErrorOf(hostCreateFile(name, NameStyle::Long, fd));
+      return os2ErrorOf(hostCreateResolved(path, fd));
     default: return ERROR_OPEN_FAILED;
   }
 }
@@ -53,10 +53,10 @@ APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFile, ULO
   int fd = -1;
   APIRET rc;
   if (path.exists) {
-    rc = openExisting(pszFileName, fsOpenFlags, access, &fd, pulAction);
+    rc = openExisting(path, fsOpenFlags, access, &fd, pulAction);
   } else if ((fsOpenFlags & kNewActionMask) == OPEN_ACTION_CREATE_IF_NEW) {
     *pulAction = FILE_CREATED;
-    rc = os2ErrorOf(hostCreateFile(pszFileName, NameStyle::Long, &fd));
+    rc = os2ErrorOf(hostCreateResolved(path, &fd));
   } else {
     rc = ERROR_OPEN_FAILED;
   }

@@ -10,9 +10,9 @@ constexpr uint64_t kPrivateArena = 0x1C000000;
 
 ULONG capped(uint64_t value, uint64_t limit) { return static_cast<ULONG>(value < limit ? value : limit); }
 
-/// One system value; those the OS/2 build never asks for read 0.
-ULONG sysInfoValue(ULONG index) {
-  uint64_t available = hostAvailableMemory();
+/// One system value, with the host's free memory as read once for the call;
+/// those the OS/2 build never asks for read 0.
+ULONG sysInfoValue(ULONG index, uint64_t available) {
   switch (index) {
     case QSV_TOTAVAILMEM: return capped(available, 0xFFFFFFFF);
     case QSV_MAXPRMEM:
@@ -41,6 +41,7 @@ APIRET DosQuerySysInfo(ULONG iStart, ULONG iLast, PVOID pBuf, ULONG cbBuf) {
   if (iStart < 1 || iLast < iStart || iLast > kLastSysInfoIndex) return ERROR_INVALID_PARAMETER;
   if (cbBuf < (iLast - iStart + 1) * sizeof(ULONG)) return ERROR_BUFFER_OVERFLOW;
   auto* values = static_cast<ULONG*>(pBuf);
-  for (ULONG i = iStart; i <= iLast; ++i) values[i - iStart] = sysInfoValue(i);
+  uint64_t available = hostAvailableMemory();
+  for (ULONG i = iStart; i <= iLast; ++i) values[i - iStart] = sysInfoValue(i, available);
   return NO_ERROR;
 }

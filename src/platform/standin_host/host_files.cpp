@@ -50,6 +50,10 @@ HostError hostOpenExisting(const std::string& targetPath, NameStyle style, HostA
   ResolvedPath path;
   HostError error = resolveTargetPath(targetPath, style, &path);
   if (error != HostError::None) return error;
+  return hostOpenResolved(path, access, fd);
+}
+
+HostError hostOpenResolved(const ResolvedPath& path, HostAccess access, int* fd) {
   if (!path.exists) return HostError::FileNotFound;
   if ((path.entry.attributes & kAttrDirectory) != 0) return HostError::AccessDenied;
   if (access != HostAccess::Read && (path.entry.attributes & kAttrReadOnly) != 0) return HostError::AccessDenied;
@@ -70,6 +74,10 @@ HostError hostCreateFile(const std::string& targetPath, NameStyle style, int* fd
   ResolvedPath path;
   HostError error = resolveTargetPath(targetPath, style, &path);
   if (error != HostError::None) return error;
+  return hostCreateResolved(path, fd);
+}
+
+HostError hostCreateResolved(const ResolvedPath& path, int* fd) {
   if (path.lastName.empty()) return HostError::AccessDenied;
   if (path.exists && (path.entry.attributes & (kAttrDirectory | kAttrReadOnly)) != 0) return HostError::AccessDenied;
   if (!path.exists && !directoryWritable(path.hostDir)) return HostError::AccessDenied;
@@ -93,12 +101,16 @@ HostError hostDeleteFile(const std::string& targetPath, NameStyle style) {
 HostError hostRead(int fd, void* buffer, uint32_t count, uint32_t* got) {
   *got = 0;
   auto* to = static_cast<char*>(buffer);
+  // The stand-ins open regular files only, and a regular file gives less than
+  // asked only at its end, unless the request is above what one call moves.
+  constexpr uint32_t kLargestRead = 0x7FFFF000;
   while (*got < count) {
-    ssize_t n = read(fd, to + *got, count - *got);
+    uint32_t want = count - *got;
+    ssize_t n = read(fd, to + *got, want);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return hostErrorOf(errno, fd);
-    if (n == 0) break;
     *got += static_cast<uint32_t>(n);
+    if (static_cast<uint32_t>(n) < want && want <= kLargestRead) break;
   }
   return HostError::None;
 }

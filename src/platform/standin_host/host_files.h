@@ -14,8 +14,12 @@ enum class HostAccess { Read, Write, ReadWrite };
 HostError hostErrorOf(int error, int fd);
 /// Opens an existing file.
 HostError hostOpenExisting(const std::string& targetPath, NameStyle style, HostAccess access, int* fd);
+/// The same for a path the caller has resolved already.
+HostError hostOpenResolved(const ResolvedPath& path, HostAccess access, int* fd);
 /// Creates a file for reading and writing, or empties an existing one.
 HostError hostCreateFile(const std::string& targetPath, NameStyle style, int* fd);
+/// The same for a path the caller has resolved already.
+HostError hostCreateResolved(const ResolvedPath& path, int* fd);
 /// Deletes a file.
 HostError hostDeleteFile(const std::string& targetPath, NameStyle style);
 /// Reads up to count bytes; *got is less only at the end of the file.

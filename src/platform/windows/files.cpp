@@ -92,14 +92,7 @@ int seekFile(FileHandle file, uint32_t position) {
   return moveTo(file, position, FILE_BEGIN, &now);
 }
 
-int fileSize(FileHandle file, uint32_t* size) {
-  uint32_t here = 0;
-  int rc = moveTo(file, 0, FILE_CURRENT, &here);
-  if (rc != 0) return rc;
-  rc = moveTo(file, 0, FILE_END, size);
-  if (rc != 0) return rc;
-  return seekFile(file, here);
-}
+int fileSize(FileHandle file, uint32_t* size) { return moveTo(file, 0, FILE_END, size); }
 
 int truncateFile(FileHandle file, uint32_t size) {
   int rc = seekFile(file, size);
