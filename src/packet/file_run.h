@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "packet/packet_records.h"
@@ -16,12 +15,13 @@ struct OpeningLines {
 };
 
 /// A packet that one input file's run wrote into, to be undone if the run fails.
-/// A long text rolls over through many packets: only the name is kept, which
-/// mostly fits the string itself, so the list stays small.
+/// A long text rolls over through many packets, so a rolled-over packet is kept
+/// as the serial its name was made of: twelve bytes a packet.
 struct TouchedPacket {
-  std::string name;  ///< in packetDir
-  bool created = false;
+  uint32_t serial = 0;        ///< of a generated name
   uint32_t formerLength = 0;  ///< of a packet that existed before the run
+  bool generated = false;     ///< else it is the run's first packet
+  bool created = false;
 };
 
 /// Everything one processFile call owns, from opening the text to its return.
@@ -30,6 +30,9 @@ struct FileRun {
   FileHandle packet;
   bool packetOpen = false;
   ShortText runPacketName;
+  ShortText firstPacketName;     ///< the packet the run starts in
+  bool packetGenerated = false;  ///< runPacketName was made of packetSerial
+  uint32_t packetSerial = 0;
 
   PacketHeader header = {};
   PackedMessageHeader messageHeader = {};

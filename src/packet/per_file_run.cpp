@@ -32,8 +32,6 @@ LeftPacket leftPacket;
 
 ShortText packetPath(const FileRun& run) { return settings.packetDir + run.runPacketName; }
 
-std::string nameOf(const ShortText& text) { return std::string(text.chars, static_cast<size_t>(text.length)); }
-
 void printWritingLine(const FileRun& run) {
   const RunSettings& s = settings;
   consolePut(makeText("[") + static_cast<char>(kSpinnerMarks[spinnerCounter % 8]) + "] Writing: ");
@@ -103,13 +101,13 @@ bool openPacket(FileRun& run) {
       checkIo(truncateFile(run.packet, end + 2));
       size = end + 2;
     }
-    run.touched.push_back(TouchedPacket{nameOf(run.runPacketName), false, size});
+    run.touched.push_back(TouchedPacket{run.packetSerial, size, run.packetGenerated, false});
     run.packetEnd = end;
     return true;
   }
   if (createFile(path, &run.packet) != 0) return false;
   run.packetOpen = true;
-  run.touched.push_back(TouchedPacket{nameOf(run.runPacketName), true, 0});
+  run.touched.push_back(TouchedPacket{run.packetSerial, 0, run.packetGenerated, true});
   uint8_t head[kPacketHeaderSize + 2] = {};
   encodePacketHeader(run.header, head);
   // Header and terminator in one piece: from its first moment the file is a
@@ -161,7 +159,8 @@ int32_t writePacket(FileRun& run) {
     if (!atEnd) {
       closePacket(run);
       leavePacket(run);
-      newPacketName(run.runPacketName);
+      run.packetSerial = newPacketName(run.runPacketName);
+      run.packetGenerated = true;
       run.morePackets = true;
     }
     return static_cast<int32_t>(size);
@@ -177,7 +176,7 @@ void undoPackets(FileRun& run) {
     closeFile(run.packet);
   }
   for (const TouchedPacket& p : run.touched) {
-    ShortText path = settings.packetDir + makeText(p.name.data(), p.name.size());
+    ShortText path = settings.packetDir + (p.generated ? packetNameOf(p.serial) : run.firstPacketName);
     if (p.created) {
       deleteFile(path);
       continue;
@@ -201,6 +200,7 @@ void forgetLeftPacket() { leftPacket.known = false; }
 int32_t processFile(ShortText inputPath, ShortText packetName) {
   FileRun run;
   run.runPacketName = packetName;
+  run.firstPacketName = packetName;
   run.messageLimit = static_cast<uint32_t>(settings.messageSizeKb) * 1024 - kPacketHeaderSize;
   run.bufferSize = run.messageLimit + kMessageBufferSlack + kWriteBatchBytes;
   // The memory test asks for the message limit and 512 bytes; the larger buffer

@@ -9,8 +9,11 @@ uint32_t nextSerial() {
   return serialState;
 }
 
-void newPacketName(ShortText& name) {
+ShortText packetNameOf(uint32_t serial) { return hexText(serial, 8) + ".pkt"; }
+
+uint32_t newPacketName(ShortText& name) {
   ShortText candidate = name;
-  while (candidate == name) candidate = hexText(nextSerial(), 8) + ".pkt";
+  while (candidate == name) candidate = packetNameOf(nextSerial());
   name = candidate;
+  return serialState;
 }

@@ -8,5 +8,8 @@ extern uint32_t serialState;
 
 /// Advances serialState (x * 134775813 + 1 mod 2^32) and returns it.
 uint32_t nextSerial();
-/// Replaces name with a fresh "XXXXXXXX.pkt" that differs from it exactly.
-void newPacketName(ShortText& name);
+/// The packet name "XXXXXXXX.pkt" made of a serial.
+ShortText packetNameOf(uint32_t serial);
+/// Replaces name with a fresh packet name that differs from it exactly, and
+/// returns the serial it was made of.
+uint32_t newPacketName(ShortText& name);
