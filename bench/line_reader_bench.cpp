@@ -1,5 +1,6 @@
 // The line reader over a text held in memory: bytes per second through
-// readTextLine, for the kinds of line ends and lengths that come in.
+// readTextLine, one line at a time, and through readTextLines, which fills a
+// message body with lines, for the kinds of line ends and lengths that come in.
 #include <benchmark/benchmark.h>
 
 #include "memory_platform.h"
@@ -9,8 +10,10 @@
 namespace {
 
 constexpr size_t kTextSize = 1 << 20;
+constexpr uint32_t kBodyRoom = 8 * 1024;  // a message of the default size
 
-void readAllLines(benchmark::State& state, const std::string& text) {
+void BM_ReadTextLine(benchmark::State& state, std::string (*sample)(size_t)) {
+  const std::string text = sample(kTextSize);
   putMemoryFile("in.txt", text);
   char line[256];
   for (auto _ : state) {
@@ -23,10 +26,25 @@ void readAllLines(benchmark::State& state, const std::string& text) {
   clearMemoryFiles();
 }
 
-void BM_ReadTextLine(benchmark::State& state, std::string (*sample)(size_t)) { readAllLines(state, sample(kTextSize)); }
+void BM_ReadTextLines(benchmark::State& state, std::string (*sample)(size_t)) {
+  const std::string text = sample(kTextSize);
+  putMemoryFile("in.txt", text);
+  static char body[kBodyRoom + 256];
+  for (auto _ : state) {
+    TextFile file;
+    openText(file, makeText("in.txt"));
+    while (!textAtEnd(file)) benchmark::DoNotOptimize(readTextLines(file, body, kBodyRoom));
+    closeText(file);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+  clearMemoryFiles();
+}
 
 }  // namespace
 
 BENCHMARK_CAPTURE(BM_ReadTextLine, typical_lines, typicalText);
 BENCHMARK_CAPTURE(BM_ReadTextLine, long_lines, longLineText);
 BENCHMARK_CAPTURE(BM_ReadTextLine, lf_only, unixText);
+BENCHMARK_CAPTURE(BM_ReadTextLines, typical_lines, typicalText);
+BENCHMARK_CAPTURE(BM_ReadTextLines, long_lines, longLineText);
+BENCHMARK_CAPTURE(BM_ReadTextLines, lf_only, unixText);
