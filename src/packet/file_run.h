@@ -54,6 +54,9 @@ struct FileRun {
   /// Where the packet's terminator will start once the pending messages are in;
   /// the file's terminator stands pending bytes before it.
   uint32_t packetEnd = 0;
+  /// The packet file's position as this run last moved it, so that a seek to
+  /// where it already stands is left out.
+  uint32_t position = 0;
   bool morePackets = false;
   int32_t lastResult = 0;
   std::vector<TouchedPacket> touched;
@@ -62,6 +65,8 @@ struct FileRun {
 /// Bytes the MessageBuffer holds beyond messageLimit: one more line, the longest
 /// message head and closing lines, the message header and the terminator.
 inline constexpr uint32_t kMessageBufferSlack = 2048;
+
+inline constexpr uint32_t kUnknownPosition = 0xFFFFFFFF;
 
 /// Finished messages are gathered up to about this many bytes before they go
 /// out: two writes per batch instead of two per message.

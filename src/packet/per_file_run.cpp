@@ -88,18 +88,23 @@ bool openPacket(FileRun& run) {
     uint32_t size = 0;
     checkIo(fileSize(run.packet, &size));
     uint32_t end = size - 2;
+    run.position = size;
     bool asLeft = leftPacket.known && size == leftPacket.size && leftPacket.path == path;
-    if (!asLeft && !looksLikePacket(run.packet, size, &end)) {
-      closePacket(run);
-      consolePut("[-] Not a packet, left untouched: ");
-      consoleLine(lowerCase(path));
-      return false;
+    if (!asLeft) {
+      if (!looksLikePacket(run.packet, size, &end)) {
+        closePacket(run);
+        consolePut("[-] Not a packet, left untouched: ");
+        consoleLine(lowerCase(path));
+        return false;
+      }
+      run.position = kUnknownPosition;
     }
     // A run stopped in the middle of a message left bytes behind the
     // terminator; they go, and the next message takes their place.
     if (end + 2 < size) {
       checkIo(truncateFile(run.packet, end + 2));
       size = end + 2;
+      run.position = size;
     }
     run.touched.push_back(TouchedPacket{run.packetSerial, size, run.packetGenerated, false});
     run.packetEnd = end;
@@ -114,6 +119,7 @@ bool openPacket(FileRun& run) {
   // valid, empty packet.
   if (!writeAll(run.packet, head, sizeof head)) return false;
   run.packetEnd = kPacketHeaderSize;
+  run.position = sizeof head;
   return true;
 }
 
@@ -125,10 +131,11 @@ bool writeMessages(FileRun& run) {
   if (run.pending == 0) return true;
   uint32_t oldEnd = run.packetEnd - run.pending;
   std::memcpy(run.buffer + run.pending, kTerminator, 2);
-  checkIo(seekFile(run.packet, oldEnd + 2));
+  if (run.position != oldEnd + 2) checkIo(seekFile(run.packet, oldEnd + 2));
   if (!writeAll(run.packet, run.buffer + 2, run.pending)) return false;
   checkIo(seekFile(run.packet, oldEnd));
   if (!writeAll(run.packet, run.buffer, 2)) return false;
+  run.position = oldEnd + 2;
   run.pending = 0;
   return true;
 }

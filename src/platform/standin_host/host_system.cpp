@@ -49,9 +49,20 @@ uint32_t timerTicksAt(uint64_t microseconds) {
 }
 
 uint64_t hostAvailableMemory() {
+  // Asked once or twice per input file; a figure of the last few milliseconds
+  // is as good, and the coarse clock costs no system call.
+  constexpr int64_t kFreshNanoseconds = 10'000'000;
+  static uint64_t known = 0;
+  static int64_t knownAt = -kFreshNanoseconds;
+  timespec now {};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  int64_t at = static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+  if (at - knownAt < kFreshNanoseconds) return known;
   struct sysinfo info {};
   if (sysinfo(&info) != 0) return 0;
-  return (static_cast<uint64_t>(info.freeram) + info.freeswap) * info.mem_unit;
+  known = (static_cast<uint64_t>(info.freeram) + info.freeswap) * info.mem_unit;
+  knownAt = at;
+  return known;
 }
 
 std::string hostProgramPath() {

@@ -17,7 +17,8 @@ HostLocalTime hostLocalTime();
 uint32_t hostTicksSinceMidnight();
 /// The timer ticks of that many microseconds after midnight, held below 1573040.
 uint32_t timerTicksAt(uint64_t microseconds);
-/// Bytes of memory the host has available, physical and swap.
+/// Bytes of memory the host has available, physical and swap, as of the last
+/// ten milliseconds.
 uint64_t hostAvailableMemory();
 /// The running program's host path.
 std::string hostProgramPath();
