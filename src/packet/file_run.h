@@ -66,6 +66,7 @@ struct FileRun {
 /// message head and closing lines, the message header and the terminator.
 inline constexpr uint32_t kMessageBufferSlack = 2048;
 
+/// FileRun::position after a walk through the packet.
 inline constexpr uint32_t kUnknownPosition = 0xFFFFFFFF;
 
 /// Finished messages are gathered up to about this many bytes before they go

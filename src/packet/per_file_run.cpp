@@ -157,8 +157,9 @@ int32_t writePacket(FileRun& run) {
     uint32_t size = run.packetEnd;
     bool atEnd = textAtEnd(run.input);
     bool full = size > static_cast<uint32_t>(settings.packetSizeLimit);
-    // Room for one more whole message stays behind a batch of at most
-    // kWriteBatchBytes; the packet's last message goes out with its batch.
+    // The buffer has room for one more whole message behind kWriteBatchBytes
+    // of pending ones: a batch goes out once past that, and when the packet
+    // is done.
     if (atEnd || full || run.pending > kWriteBatchBytes) {
       if (!writeMessages(run)) return 0;
     }
