@@ -30,6 +30,15 @@ ASAN_OPTIONS=verify_asan_link_order=0${ASAN_OPTIONS:+:$ASAN_OPTIONS} run_ctest "
 # A few seconds of every fuzz target.
 QLUME_FUZZ_BUILD_DIR=${build}-fuzz bash "$top/scripts/fuzz.sh" --time 4
 
+# A test that passed only when run again is named, so that it is looked into.
+for f in "$logs"/*; do
+  for name in $(sed -nE 's/.*Test +#[0-9]+: ([^ ]+) .*\*\*\*(Failed|Exception).*/\1/p' "$f" | sort -u); do
+    if grep -qE "Test +#[0-9]+: $name .* Passed" "$f"; then
+      echo "tests: $name ($(basename "$f") build) passed only on its second run"
+    fi
+  done
+done
+
 # One closing line over both test runs.
 passed=0
 failed=0
