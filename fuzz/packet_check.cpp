@@ -192,7 +192,9 @@ std::vector<Segment> segments(const std::map<std::string, std::string>& before) 
       earlier.end = open.sizeAtOpen - 2;
       opened = true;
     }
-    uint32_t start = open.created ? kHeaderSize : opened ? open.sizeAtOpen - 2 : packetEndOf(before.at(open.path));
+    // A file that was empty when opened the first time became a new packet.
+    bool fresh = open.created || (!opened && open.sizeAtOpen == 0);
+    uint32_t start = fresh ? kHeaderSize : opened ? open.sizeAtOpen - 2 : packetEndOf(before.at(open.path));
     list.push_back(Segment{open.path, start, 0});
   }
   for (Segment& s : list) {
@@ -231,6 +233,7 @@ uint32_t packetEndOf(const std::string& bytes) {
 }
 
 bool takenAsPacket(const std::string& bytes) {
+  if (bytes.empty()) return true;  // it becomes a new packet
   if (bytes.size() < kHeaderSize + 2) return false;
   uint32_t end = 0;
   return walkToTerminator(bytes, &end) || (bytes[bytes.size() - 2] == 0 && bytes.back() == 0);
@@ -268,7 +271,7 @@ void checkPostedPackets(const std::map<std::string, std::string>& before, const 
   for (const auto& [path, bytes] : fuzz.files) {
     auto old = before.find(path);
     if (old != before.end() && old->second == bytes) continue;
-    if (old == before.end()) {
+    if (old == before.end() || old->second.empty()) {
       FUZZ_REQUIRE(bytes.size() >= kHeaderSize && bytes[18] == 2 && bytes[19] == 0);
       checkPacketTail(bytes, kHeaderSize);
       continue;
@@ -286,6 +289,6 @@ void checkNothingPosted(const std::map<std::string, std::string>& before) {
     auto now = fuzz.files.find(path);
     FUZZ_REQUIRE(now != fuzz.files.end());
     if (now->second == bytes) continue;
-    FUZZ_REQUIRE(takenAsPacket(bytes) && now->second == bytes.substr(0, packetEndOf(bytes) + 2));
+    FUZZ_REQUIRE(!bytes.empty() && takenAsPacket(bytes) && now->second == bytes.substr(0, packetEndOf(bytes) + 2));
   }
 }

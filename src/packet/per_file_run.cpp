@@ -79,6 +79,18 @@ bool looksLikePacket(FileHandle file, uint32_t size, uint32_t* end) {
   return got == 2 && last[0] == 0 && last[1] == 0;
 }
 
+// Writes the header and a terminator into the open, empty packet file.
+bool startPacket(FileRun& run) {
+  uint8_t head[kPacketHeaderSize + 2] = {};
+  encodePacketHeader(run.header, head);
+  // Header and terminator in one piece: from its first moment the file is a
+  // valid, empty packet.
+  if (!writeAll(run.packet, head, sizeof head)) return false;
+  run.packetEnd = kPacketHeaderSize;
+  run.position = sizeof head;
+  return true;
+}
+
 // Opens the run's packet for appending, or creates it with its header and a
 // terminator. False when it can be neither, or when the file is no packet.
 bool openPacket(FileRun& run) {
@@ -87,6 +99,12 @@ bool openPacket(FileRun& run) {
     run.packetOpen = true;
     uint32_t size = 0;
     checkIo(fileSize(run.packet, &size));
+    if (size == 0) {
+      // What a run stopped right after creating its packet leaves, or a crash
+      // before the packet's bytes reached the disk: it becomes the packet.
+      run.touched.push_back(TouchedPacket{run.packetSerial, 0, run.packetGenerated, false});
+      return startPacket(run);
+    }
     uint32_t end = size - 2;
     run.position = size;
     bool asLeft = leftPacket.known && size == leftPacket.size && leftPacket.path == path;
@@ -113,14 +131,7 @@ bool openPacket(FileRun& run) {
   if (createFile(path, &run.packet) != 0) return false;
   run.packetOpen = true;
   run.touched.push_back(TouchedPacket{run.packetSerial, 0, run.packetGenerated, true});
-  uint8_t head[kPacketHeaderSize + 2] = {};
-  encodePacketHeader(run.header, head);
-  // Header and terminator in one piece: from its first moment the file is a
-  // valid, empty packet.
-  if (!writeAll(run.packet, head, sizeof head)) return false;
-  run.packetEnd = kPacketHeaderSize;
-  run.position = sizeof head;
-  return true;
+  return startPacket(run);
 }
 
 // Puts the pending messages into the packet so that the file is a valid packet
@@ -191,6 +202,11 @@ void undoPackets(FileRun& run) {
     }
     FileHandle file;
     if (openExistingFile(path, &file) != 0) continue;
+    if (p.formerLength == 0) {  // an empty file that became the packet
+      truncateFile(file, 0);
+      closeFile(file);
+      continue;
+    }
     // The terminator first: from then on the packet ends where it ended before.
     bool terminated = seekFile(file, p.formerLength - 2) == 0 && writeAll(file, kTerminator, 2);
     truncateFile(file, p.formerLength);

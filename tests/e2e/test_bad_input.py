@@ -197,6 +197,8 @@ CASES = [
     Case('a read-only packet', read_only_packet, posted=[('a.txt', False)], targets=fs.NATIVE_TARGETS),
     Case('a short file under the packet name', no_packet_under_the_name(b'not a packet\r\n'),
          posted=[('a.txt', False)], check=check_untouched_and_said_once(b'not a packet\r\n')),
+    Case('an empty file under the packet name: a packet cut short by a crash', no_packet_under_the_name(b''),
+         posted=[('a.txt', True)], body=[b'Hello', b'World']),
     Case('a long file under the packet name without a terminator',
          no_packet_under_the_name(b'P' * 58 + b'text' * 30 + b'\x01'), posted=[('a.txt', False)],
          check=check_untouched_and_said_once(b'P' * 58 + b'text' * 30 + b'\x01')),

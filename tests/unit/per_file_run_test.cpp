@@ -5,6 +5,7 @@
 #include <cctype>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -283,7 +284,7 @@ struct ForeignFileCase {
 
 TEST_F(PerFileRunTest, OnlyAFileThatCanBeAPacketIsAppendedTo) {
   const ForeignFileCase cases[] = {
-      {"empty file", "", false},
+      {"empty file: it becomes the packet", "", true},
       {"a few bytes", "abc", false},
       {"59 bytes ending in 00 00", std::string(57, 'x') + "\0\0"s, false},
       {"no terminator at the end", std::string(98, 'x') + "\0\x01"s, false},
@@ -309,6 +310,12 @@ TEST_F(PerFileRunTest, OnlyAFileThatCanBeAPacketIsAppendedTo) {
       continue;
     }
     EXPECT_EQ(result, static_cast<int32_t>(after.size() - 2));
+    if (c.bytes.empty()) {
+      Packet p = readPacket(after);
+      EXPECT_EQ(p.problem, "");
+      EXPECT_EQ(p.messages.size(), 1u);
+      continue;
+    }
     EXPECT_EQ(after.substr(0, c.bytes.size() - 2), c.bytes.substr(0, c.bytes.size() - 2));
     // What stands behind the old content is one message and a terminator.
     Packet p = readPacket(c.bytes.substr(0, 58) + after.substr(c.bytes.size() - 2));
@@ -391,7 +398,7 @@ TEST_F(PerFileRunTest, TooLittleMemoryPostsNothing) {
 
 struct FullDiskCase {
   const char* name;
-  std::string namedPacket;  ///< the named packet before the run; empty when there is none
+  std::optional<std::string> namedPacket;  ///< the file under the packet name before the run
   std::string rolloverPacket;
   int32_t packetLimit;
   rlim_t fileSizeLimit;
@@ -401,26 +408,28 @@ struct FullDiskCase {
 // a whole, and every packet is as it was before.
 TEST_F(PerFileRunTest, FailedWriteUndoesTheWholeRun) {
   const FullDiskCase cases[] = {
-      {"header cannot be written", "", "", 262144, 30},
-      {"message cannot be written", "", "", 262144, 200},
+      {"header cannot be written", std::nullopt, "", 262144, 30},
+      {"message cannot be written", std::nullopt, "", 262144, 200},
+      {"header cannot be written into an empty file", "", "", 262144, 30},
+      {"message cannot be written into an empty file", "", "", 262144, 200},
       {"appending fails", foreignPacket(300), "", 262144, 400},
-      {"the packet after a rollover fails", "", foreignPacket(2000), 100, 2100},
+      {"the packet after a rollover fails", std::nullopt, foreignPacket(2000), 100, 2100},
   };
   for (const FullDiskCase& c : cases) {
     SCOPED_TRACE(c.name);
     startOver();
     settings.messageSizeKb = 1;
     settings.packetSizeLimit = c.packetLimit;
-    if (!c.namedPacket.empty()) writeHostFile(dir + "out.pkt", c.namedPacket);
+    if (c.namedPacket) writeHostFile(dir + "out.pkt", *c.namedPacket);
     if (!c.rolloverPacket.empty()) writeHostFile(dir + "08088406.pkt", c.rolloverPacket);
     ShortText text = input("in.txt", asInput(30));
     EXPECT_EXIT(postOnFullDisk(text, c.fileSizeLimit), ::testing::ExitedWithCode(0), "");
     std::vector<std::string> expected;
     if (!c.rolloverPacket.empty()) expected.push_back("08088406.pkt");
-    if (!c.namedPacket.empty()) expected.push_back("out.pkt");
+    if (c.namedPacket) expected.push_back("out.pkt");
     EXPECT_EQ(packetNames(), expected);
-    if (!c.namedPacket.empty()) {
-      EXPECT_EQ(testing::PrintToString(packetBytes("out.pkt")), testing::PrintToString(c.namedPacket));
+    if (c.namedPacket) {
+      EXPECT_EQ(testing::PrintToString(packetBytes("out.pkt")), testing::PrintToString(*c.namedPacket));
     }
     if (!c.rolloverPacket.empty()) {
       EXPECT_EQ(testing::PrintToString(packetBytes("08088406.pkt")), testing::PrintToString(c.rolloverPacket));
