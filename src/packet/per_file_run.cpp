@@ -106,17 +106,15 @@ bool openPacket(FileRun& run) {
       return startPacket(run);
     }
     uint32_t end = size - 2;
-    run.position = size;
     bool asLeft = leftPacket.known && size == leftPacket.size && leftPacket.path == path;
-    if (!asLeft) {
-      if (!looksLikePacket(run.packet, size, &end)) {
-        closePacket(run);
-        consolePut("[-] Not a packet, left untouched: ");
-        consoleLine(lowerCase(path));
-        return false;
-      }
-      run.position = kUnknownPosition;
+    if (!asLeft && !looksLikePacket(run.packet, size, &end)) {
+      closePacket(run);
+      consolePut("[-] Not a packet, left untouched: ");
+      consoleLine(lowerCase(path));
+      return false;
     }
+    // fileSize left the file at its end; a walk moved it elsewhere.
+    run.position = asLeft ? size : kUnknownPosition;
     // A run stopped in the middle of a message left bytes behind the
     // terminator; they go, and the next message takes their place.
     if (end + 2 < size) {
