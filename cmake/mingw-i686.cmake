@@ -1,14 +1,5 @@
-# Cross-build for 32-bit Windows (i686) with Debian's mingw-w64 compilers.
-set(CMAKE_SYSTEM_NAME Windows)
+# Cross-build for 32-bit Windows (i686) with Debian's mingw-w64 compilers: the
+# shipped qlume-w32.exe.
 set(CMAKE_SYSTEM_PROCESSOR i686)
-
 set(QLUME_MINGW_PREFIX i686-w64-mingw32)
-set(CMAKE_C_COMPILER ${QLUME_MINGW_PREFIX}-gcc)
-set(CMAKE_CXX_COMPILER ${QLUME_MINGW_PREFIX}-g++)
-set(CMAKE_RC_COMPILER ${QLUME_MINGW_PREFIX}-windres)
-
-# Nothing of the build host may be found for the target.
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-common.cmake)

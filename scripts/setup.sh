@@ -1,14 +1,24 @@
 #!/usr/bin/env bash
 # Installs what building and testing qlume needs on a Debian machine (run as root).
 # Installs only what is missing, so a second run costs a few seconds.
+#
+# The Windows program is tested under Wine. Where the host runs 32-bit code,
+# the shipped 32-bit exe runs under 32-bit Wine; where it runs none, 32-bit
+# Wine cannot start, and a 64-bit build of the same source runs under wine64.
+# Both compilers and wine64 are always installed, so the 64-bit path can be
+# forced anywhere; 32-bit Wine only where it can run.
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
 
 packages=(
   build-essential cmake python3 googletest libgtest-dev libbenchmark-dev
-  g++-mingw-w64-i686 wine wine32:i386 gcc-multilib
+  g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64
   faketime libfaketime crashmail
   clang libclang-rt-14-dev
 )
+if bash "$here/host_runs_i386.sh"; then
+  packages+=(wine wine32:i386 gcc-multilib)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

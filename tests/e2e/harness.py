@@ -33,6 +33,7 @@ RUN_TIMEOUT = 120
 PROGRAMS = {
     'os2': ('qlume-os2', 'qlume.exe', b'OS2'),
     'dos': ('qlume-dos', 'QLUME.EXE', b'DOS'),
+    # Under Wine, the shipped 32-bit exe or its 64-bit test build (wine.py).
     'w32': ('qlume-w32.exe', 'qlume.exe', b'W32'),
     # The DOS build answering as a DOS window of OS/2 does; it shows its window
     # title calls on standard error.
@@ -56,7 +57,12 @@ def build_dir():
 
 
 def built_program(target):
-    """The built program of a target, or None when it is not there."""
+    """The built program of a target, or None when it is not there. The
+    Windows target is the program that Wine can run on this host (wine.py)."""
+    if target == 'w32':
+        wine = _wine_module()
+        found = wine.program_path() if wine else None
+        return found if found is not None and found.is_file() else None
     name = PROGRAMS[target][0]
     base = build_dir()
     for candidate in (base / name, base / 'src' / name, base / 'tests' / 'platform' / name):
@@ -70,13 +76,18 @@ def faketime_library():
     return found[0] if found else None
 
 
-def _wine():
-    """The Wine runner module when it is there and usable, else None."""
+def _wine_module():
     try:
         import wine
     except ImportError:
         return None
-    return wine if wine.available() else None
+    return wine
+
+
+def _wine():
+    """The Wine runner module when it is there and usable, else None."""
+    wine = _wine_module()
+    return wine if wine is not None and wine.available() else None
 
 
 def skip_reason(target):

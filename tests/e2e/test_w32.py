@@ -8,7 +8,8 @@ import unittest
 
 import wine
 
-EXE = wine.build_dir() / 'qlume-w32.exe'
+# The program that Wine runs here; each test copies it under the shipped name.
+EXE = wine.program_path()
 CLOCK = '2000-01-05 09:07:03'
 STATE_FILE = 'Q$Lume.$$$'
 

@@ -1,31 +1,33 @@
-/* A frozen wall clock for Wine, loaded with LD_PRELOAD into the 32-bit Wine
- * loader. Wine's GetLocalTime reads the host's real-time clock; this library
- * answers those reads with the seconds since 1970 given in QLUME_TEST_CLOCK, so
- * a run sees one fixed time. Every other clock (monotonic, process time) keeps
- * running, since Wine's waits and timeouts depend on them. Without the
- * variable the real clock answers.
+/* A frozen wall clock for Wine, loaded with LD_PRELOAD into the Wine loader
+ * (built -m32 for the 32-bit loader, -m64 for wine64). Wine's GetLocalTime
+ * reads the host's real-time clock; this library answers those reads with the
+ * seconds since 1970 given in QLUME_TEST_CLOCK, so a run sees one fixed time.
+ * Every other clock (monotonic, process time) keeps running, since Wine's waits
+ * and timeouts depend on them. Without the variable the real clock answers.
  *
  * A 32-bit glibc has two entry points per clock call, one with 32-bit and one
  * with 64-bit seconds (Wine uses the latter); both are answered here, with the
- * structures spelled out so that no system header's redirection interferes. */
+ * structures spelled out so that no system header's redirection interferes.
+ * The plain entry points take the C library's own layout, whose fields are
+ * longs on both widths; a 64-bit glibc has no others. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <stddef.h>
 #include <stdint.h>
 #include <stdlib.h>
 
-struct Timespec32 {
-  int32_t sec;
-  int32_t nsec;
+struct TimespecLong {
+  long sec;
+  long nsec;
 };
 struct Timespec64 {
   int64_t sec;
   int32_t nsec;
   int32_t padding;
 };
-struct Timeval32 {
-  int32_t sec;
-  int32_t usec;
+struct TimevalLong {
+  long sec;
+  long usec;
 };
 struct Timeval64 {
   int64_t sec;
@@ -61,14 +63,14 @@ int __clock_gettime64(int id, struct Timespec64* ts) {
   return real(id, ts);
 }
 
-int clock_gettime(int id, struct Timespec32* ts) {
-  static int (*real)(int, struct Timespec32*);
+int clock_gettime(int id, struct TimespecLong* ts) {
+  static int (*real)(int, struct TimespecLong*);
   if (frozen(id)) {
-    ts->sec = (int32_t)frozenSeconds();
+    ts->sec = (long)frozenSeconds();
     ts->nsec = 0;
     return 0;
   }
-  if (!real) real = (int (*)(int, struct Timespec32*))realFunction("clock_gettime");
+  if (!real) real = (int (*)(int, struct TimespecLong*))realFunction("clock_gettime");
   return real(id, ts);
 }
 
@@ -85,16 +87,16 @@ int __gettimeofday64(struct Timeval64* tv, void* tz) {
   return real(tv, tz);
 }
 
-int gettimeofday(struct Timeval32* tv, void* tz) {
-  static int (*real)(struct Timeval32*, void*);
+int gettimeofday(struct TimevalLong* tv, void* tz) {
+  static int (*real)(struct TimevalLong*, void*);
   if (frozen(kClockRealtime)) {
     if (tv) {
-      tv->sec = (int32_t)frozenSeconds();
+      tv->sec = (long)frozenSeconds();
       tv->usec = 0;
     }
     return 0;
   }
-  if (!real) real = (int (*)(struct Timeval32*, void*))realFunction("gettimeofday");
+  if (!real) real = (int (*)(struct TimevalLong*, void*))realFunction("gettimeofday");
   return real(tv, tz);
 }
 
@@ -108,12 +110,12 @@ int64_t __time64(int64_t* out) {
   return frozenSeconds();
 }
 
-int32_t time(int32_t* out) {
-  static int32_t (*real)(int32_t*);
+long time(long* out) {
+  static long (*real)(long*);
   if (!frozen(kClockRealtime)) {
-    if (!real) real = (int32_t(*)(int32_t*))realFunction("time");
+    if (!real) real = (long (*)(long*))realFunction("time");
     return real(out);
   }
-  if (out) *out = (int32_t)frozenSeconds();
-  return (int32_t)frozenSeconds();
+  if (out) *out = (long)frozenSeconds();
+  return (long)frozenSeconds();
 }
