@@ -11,7 +11,7 @@ cmake --build "$build" -j "$(nproc)" --target qlume-os2
 
 demo=$top/demo
 rm -rf "$demo" && mkdir -p "$demo/bin" "$demo/out"
-cp "$build/qlume-os2" "$demo/bin/qlume"
+cp "$build/src/qlume-os2" "$demo/bin/qlume"
 cp "$top/samples/welcome.txt" "$demo/"
 cd "$demo"
 status=0

@@ -18,6 +18,7 @@ run_ctest() {
 bash "$top/scripts/setup.sh"
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build" -j "$(nproc)"
+QLUME_BUILD_DIR=$build python3 "$top/tests/e2e/wine.py" | sed 's/^/tests: /'
 run_ctest "$build" main
 
 # Every test once more on a build with AddressSanitizer and UndefinedBehaviorSanitizer.
@@ -30,6 +31,23 @@ ASAN_OPTIONS=verify_asan_link_order=0${ASAN_OPTIONS:+:$ASAN_OPTIONS} run_ctest "
 # A few seconds of every fuzz target.
 QLUME_FUZZ_BUILD_DIR=${build}-fuzz bash "$top/scripts/fuzz.sh" --time 4
 
+# The README's first command as a newcomer runs it: in a scratch copy of the
+# tree with a build of its own, so that no leftover build can hide a fault.
+demo_tree=$(mktemp -d)
+demo_log=$(mktemp)
+trap 'rm -rf "$logs" "$demo_tree" "$demo_log"' EXIT
+tar -C "$top" --exclude='./build*' --exclude=./demo --exclude=./.git -cf - . | tar -C "$demo_tree" -xf -
+demo_status=0
+env -u QLUME_BUILD_DIR bash "$demo_tree/scripts/demo.sh" >"$demo_log" 2>&1 || demo_status=$?
+if [ "$demo_status" -eq 0 ] && grep -q '^exit code: 0$' "$demo_log" && grep -q '^--- message 1: ' "$demo_log"; then
+  echo "tests: demo (scripts/demo.sh in a scratch copy) passed"
+  demo_failed=0
+else
+  cat "$demo_log"
+  echo "tests: demo (scripts/demo.sh in a scratch copy) FAILED with exit code $demo_status"
+  demo_failed=1
+fi
+
 # A test that passed only when run again is named, so that it is looked into.
 for f in "$logs"/*; do
   for name in $(sed -nE 's/.*Test +#[0-9]+: ([^ ]+) .*\*\*\*(Failed|Exception).*/\1/p' "$f" | sort -u); do
@@ -39,9 +57,9 @@ for f in "$logs"/*; do
   done
 done
 
-# One closing line over both test runs.
-passed=0
-failed=0
+# One closing line over both test runs and the demo.
+passed=$((1 - demo_failed))
+failed=$demo_failed
 for f in "$logs"/*; do
   line=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$f" | tail -n 1)
   total=${line##* out of }
@@ -50,3 +68,4 @@ for f in "$logs"/*; do
   failed=$((failed + bad))
 done
 echo "tests: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
