@@ -9,7 +9,7 @@
 #include "fuzz_platform.h"
 #include "platform/dos/split_command_line.h"
 #include "platform/platform.h"
-#include "platform/quoted_command_line.h"
+#include "platform/shared/quoted_command_line.h"
 #include "platform/target.h"
 #include "run/run_settings.h"
 #include "text/address.h"

@@ -8,6 +8,11 @@
 
 #include "text/short_text.h"
 
+/// Result code of a read that delivered fewer bytes than one record.
+inline constexpr int kShortRead = 100;
+/// Result code of a write that stored fewer bytes than it was given.
+inline constexpr int kShortWrite = 101;
+
 // ---- start -----------------------------------------------------------------
 
 /// Called first by main. The host's arguments matter only to the stand-in layers,
@@ -79,6 +84,9 @@ void readLocalDate(int32_t* year, int32_t* month, int32_t* day);
 void readLocalTime(int32_t* hour, int32_t* minute, int32_t* second);
 /// A signed 32-bit clock in ticks of about 1/18 second (see platform texts per target).
 int32_t tickCount();
+/// Ticks in one day of the DOS tick count, which starts again from 0 at midnight
+/// (1193180 / 65536 ticks a second).
+inline constexpr int32_t kDosTicksPerDay = 0x1800B0;
 /// Gives up the current time slice count times; true when a host took the last call.
 bool releaseTimeSlice(int count);
 

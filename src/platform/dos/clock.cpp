@@ -1,10 +1,6 @@
 #include "platform/dos_standin/dos_services.h"
 #include "platform/platform.h"
 
-static constexpr uint16_t kBiosDataSegment = 0x0040;
-static constexpr uint16_t kTimerLow = 0x006C;
-static constexpr uint16_t kTimerHigh = 0x006E;
-
 void readLocalDate(int32_t* year, int32_t* month, int32_t* day) {
   Registers r;
   r.ax = 0x2A00;

@@ -14,7 +14,7 @@ int consoleWriteBytes(const char* bytes, uint32_t count) {
     r.dsDx = const_cast<char*>(bytes);
     int21(r);
     if (r.carry) return r.ax;
-    if (r.ax < piece) return 101;
+    if (r.ax < piece) return kShortWrite;
     bytes += piece;
     count -= piece;
   }

@@ -1,4 +1,4 @@
-#include "platform/dos/dos_path.h"
+#include "platform/shared/c_path.h"
 #include "platform/dos_standin/dos_services.h"
 #include "platform/platform.h"
 

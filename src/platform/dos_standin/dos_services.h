@@ -57,8 +57,11 @@ static_assert(sizeof(FindData) == 43, "the DTA of a search is 43 bytes");
 void int21(Registers& r);
 /// INT 2Fh: the multiplex function in AX (1680h releases the time slice).
 void int2f(Registers& r);
-/// The word at segment:offset of the BIOS data area; 0040:006C and 0040:006E
-/// hold the timer ticks since midnight.
+/// The BIOS data area, and the words in it that hold the timer ticks since midnight.
+inline constexpr uint16_t kBiosDataSegment = 0x0040;
+inline constexpr uint16_t kTimerLow = 0x006C;
+inline constexpr uint16_t kTimerHigh = 0x006E;
+/// The word at segment:offset of the BIOS data area.
 uint16_t peekWord(uint16_t segment, uint16_t offset);
 /// The program segment prefix (256 bytes); the command tail's length is at 80h,
 /// its characters from 81h.

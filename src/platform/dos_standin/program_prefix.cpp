@@ -11,9 +11,6 @@ namespace {
 
 constexpr size_t kTailLimit = 127;
 constexpr uint16_t kEnvironmentSegment = 0x0F00;
-constexpr uint16_t kBiosDataSegment = 0x0040;
-constexpr uint16_t kTimerLow = 0x006C;
-constexpr uint16_t kTimerHigh = 0x006E;
 
 uint8_t prefix[256];
 // No host variable reaches the program: the block holds COMSPEC alone.

@@ -1,13 +1,9 @@
 #include <cstring>
 
-#include "platform/quoted_command_line.h"
+#include "platform/shared/quoted_command_line.h"
 #include "platform/os2_standin/doscalls.h"
 #include "platform/platform.h"
-
-// Parameter 0 and up to 255 parameters after it; more are ignored.
-static constexpr int kMaxParams = 256;
-static ShortText params[kMaxParams];
-static int storedParams = 1;
+#include "platform/shared/parameter_store.h"
 
 void startPlatform(int argc, char** argv) {
   os2StandinStart(argc, argv);
@@ -17,13 +13,6 @@ void startPlatform(int argc, char** argv) {
   // The command area holds the program name and, behind its NUL, the argument text.
   const char* programName = pib->pib_pchcmd;
   const char* arguments = programName + std::strlen(programName) + 1;
-  params[0] = makeText(programName);
-  storedParams = 1 + splitQuotedCommandLine(arguments, params + 1, kMaxParams - 1);
-}
-
-int paramCount() { return storedParams - 1; }
-
-ShortText paramStr(int n) {
-  if (n < 0 || n >= storedParams) return ShortText{};
-  return params[n];
+  storedParams[0] = makeText(programName);
+  storedParamCount = 1 + splitQuotedCommandLine(arguments, storedParams + 1, kMaxParams - 1);
 }

@@ -6,5 +6,5 @@ int consoleWriteBytes(const char* bytes, uint32_t count) {
   ULONG written = 0;
   APIRET rc = DosWrite(HF_STDOUT, bytes, count, &written);
   if (rc != NO_ERROR) return static_cast<int>(rc);
-  return written < count ? 101 : 0;
+  return written < count ? kShortWrite : 0;
 }

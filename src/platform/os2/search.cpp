@@ -1,4 +1,4 @@
-#include "platform/os2/os2_path.h"
+#include "platform/shared/c_path.h"
 #include "platform/os2_standin/doscalls.h"
 #include "platform/platform.h"
 

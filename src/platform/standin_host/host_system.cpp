@@ -7,11 +7,12 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "platform/platform.h"
+
 namespace {
 
 constexpr uint64_t kTimerHz = 1193180;
 constexpr uint64_t kTimerDivisor = 65536;
-constexpr uint32_t kTicksPerDay = 0x1800B0;
 
 }  // namespace
 
@@ -45,7 +46,8 @@ uint32_t timerTicksAt(uint64_t microseconds) {
   uint64_t ticks = microseconds * kTimerHz / (kTimerDivisor * 1000000);
   // The last moments of the day (and a leap second) must not reach the count at
   // which the BIOS starts a new day.
-  return ticks >= kTicksPerDay ? kTicksPerDay - 1 : static_cast<uint32_t>(ticks);
+  constexpr uint64_t kDayTicks = kDosTicksPerDay;
+  return static_cast<uint32_t>(ticks >= kDayTicks ? kDayTicks - 1 : ticks);
 }
 
 uint64_t hostAvailableMemory() {

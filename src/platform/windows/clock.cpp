@@ -20,9 +20,16 @@ void readLocalTime(int32_t* hour, int32_t* minute, int32_t* second) {
 }
 
 int32_t tickCount() {
+  // One reading gives date and time together, so midnight cannot fall between them.
+  SYSTEMTIME now;
+  GetLocalTime(&now);
   DateTimeParts parts;
-  readLocalTime(&parts.hour, &parts.minute, &parts.second);
-  readLocalDate(&parts.year, &parts.month, &parts.day);
+  parts.year = now.wYear;
+  parts.month = now.wMonth;
+  parts.day = now.wDay;
+  parts.hour = now.wHour;
+  parts.minute = now.wMinute;
+  parts.second = now.wSecond;
   // 18 ticks to the second, wrapping in 32 bits.
   return static_cast<int32_t>(static_cast<uint32_t>(dateToTimestamp(parts)) * 18u);
 }

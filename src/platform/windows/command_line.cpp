@@ -1,12 +1,8 @@
 #include <windows.h>
 
 #include "platform/platform.h"
-#include "platform/quoted_command_line.h"
-
-// Parameter 0 and up to 255 parameters after it; more are ignored.
-static constexpr int kMaxParams = 256;
-static ShortText params[kMaxParams];
-static int storedParams = 0;
+#include "platform/shared/parameter_store.h"
+#include "platform/shared/quoted_command_line.h"
 
 /// Parameter 0 is the module's own file name, not the word that started it.
 static ShortText moduleFileName() {
@@ -18,14 +14,7 @@ static ShortText moduleFileName() {
 void startPlatform(int, char**) {
   // The system's raw command line, split by our own rule: the C runtime's
   // argv treats quotes and backslashes differently.
-  storedParams = splitQuotedCommandLine(GetCommandLineA(), params, kMaxParams);
-  if (storedParams == 0) storedParams = 1;
-  params[0] = moduleFileName();
-}
-
-int paramCount() { return storedParams - 1; }
-
-ShortText paramStr(int n) {
-  if (n < 0 || n >= storedParams) return ShortText{};
-  return params[n];
+  storedParamCount = splitQuotedCommandLine(GetCommandLineA(), storedParams, kMaxParams);
+  if (storedParamCount == 0) storedParamCount = 1;
+  storedParams[0] = moduleFileName();
 }

@@ -9,5 +9,5 @@ int consoleWriteBytes(const char* bytes, uint32_t count) {
   if (!WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), bytes, count, &written, nullptr)) {
     return static_cast<int>(GetLastError());
   }
-  return written < count ? 101 : 0;
+  return written < count ? kShortWrite : 0;
 }

@@ -1,9 +1,9 @@
 #include <windows.h>
 
 #include "platform/platform.h"
-#include "platform/windows/win_path.h"
+#include "platform/shared/c_path.h"
 
-static int openMode = 0;
+static int openMode = stateFileMode;
 
 /// Access rights for the low bits of an open mode: 0 read, 1 write, 2 both.
 static DWORD accessFor(int mode) {
@@ -37,7 +37,7 @@ static HANDLE handleOf(FileHandle file) { return reinterpret_cast<HANDLE>(file.v
 /// The error of the last call, never 0 for a call that reported failure.
 static int lastError() {
   DWORD code = GetLastError();
-  return code == 0 ? 101 : static_cast<int>(code);
+  return code == 0 ? kShortWrite : static_cast<int>(code);
 }
 
 /// Opens or creates path and stores the handle; returns a result code.

@@ -1,7 +1,7 @@
 #include <windows.h>
 
 #include "platform/platform.h"
-#include "platform/windows/win_path.h"
+#include "platform/shared/c_path.h"
 
 ShortText expandPath(const ShortText& path) {
   char full[1024];

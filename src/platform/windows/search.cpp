@@ -1,7 +1,7 @@
 #include <windows.h>
 
 #include "platform/platform.h"
-#include "platform/windows/win_path.h"
+#include "platform/shared/c_path.h"
 
 // The search's attribute set: read-only, system, volume label and archive.
 static constexpr DWORD kSearchAttributes = 0x2D;

@@ -1,8 +1,8 @@
 #pragma once
-// Paths as the Win32 "A" functions take them.
+// Paths as the system calls of every target take them.
 #include "text/short_text.h"
 
-/// A path with its NUL, for the Win32 calls.
+/// A path with its NUL behind it.
 struct CPath {
   char chars[256];
 };

@@ -1,4 +1,4 @@
-#include "platform/quoted_command_line.h"
+#include "platform/shared/quoted_command_line.h"
 
 #include <cstdint>
 

@@ -1,0 +1,13 @@
+#include "platform/shared/parameter_store.h"
+
+#include "platform/platform.h"
+
+ShortText storedParams[kMaxParams];
+int storedParamCount = 1;
+
+int paramCount() { return storedParamCount - 1; }
+
+ShortText paramStr(int n) {
+  if (n < 0 || n >= storedParamCount) return ShortText{};
+  return storedParams[n];
+}

@@ -1,0 +1,25 @@
+#include "platform/shared/path_components.h"
+
+bool isPathSeparator(char c) { return c == '\\' || c == '/'; }
+
+void appendComponents(const ShortText& rest, ShortText* full) {
+  int rootLength = full->length;
+  int i = 0;
+  while (i < rest.length) {
+    while (i < rest.length && isPathSeparator(rest.chars[i])) ++i;
+    int start = i;
+    while (i < rest.length && !isPathSeparator(rest.chars[i])) ++i;
+    ShortText part = makeText(rest.chars + start, static_cast<size_t>(i - start));
+    if (part.length == 0 || part == ".") continue;
+    if (part == "..") {
+      while (full->length > rootLength && full->chars[full->length - 1] != '\\') --full->length;
+      if (full->length > rootLength) --full->length;
+      continue;
+    }
+    appendChar(*full, '\\');
+    appendText(*full, part);
+  }
+  if (full->length == rootLength || (rest.length > 0 && isPathSeparator(rest.chars[rest.length - 1]))) {
+    appendChar(*full, '\\');
+  }
+}
