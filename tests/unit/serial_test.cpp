@@ -27,10 +27,10 @@ TEST(SerialTest, NextSerialIsTheLinearCongruentialSequence) {
 }
 
 TEST(SerialTest, SeedGoesAhead18ForEverySecondTheRunsFirstDateLiesAheadOfTheClock) {
-  constexpr Timestamp kNow = 158144823;                              // 2000-01-05 09:07:03
+  constexpr Timestamp kNow = 158144823;                                 // 2000-01-05 09:07:03
   constexpr int32_t kTick = static_cast<int32_t>(uint32_t{kNow} * 18);  // W32 and OS/2 ticks
-  constexpr int32_t kDosTick = 597589;                               // BIOS ticks since midnight
-  constexpr int64_t kPastLargest = int64_t{INT32_MAX} + 1;           // one more than fits
+  constexpr int32_t kDosTick = 597589;                                  // BIOS ticks since midnight
+  constexpr int64_t kPastLargest = int64_t{INT32_MAX} + 1;              // one more than fits
   const struct {
     const char* name;
     int32_t tick;
