@@ -109,8 +109,13 @@ bool openPacket(FileRun& run) {
     bool asLeft = leftPacket.known && size == leftPacket.size && leftPacket.path == path;
     if (!asLeft && !looksLikePacket(run.packet, size, &end)) {
       closePacket(run);
-      consolePut("[-] Not a packet, left untouched: ");
-      consoleLine(lowerCase(path));
+      // The LF finishes the Writing line, which ended in CR. The report then
+      // stays open as that line did: the driver's result mark "[-" lands on
+      // the report's own "[-", so neither a lone mark nor the Writing line's
+      // tail shows.
+      consolePut("\n[-] Not a packet, left untouched: ");
+      consolePut(lowerCase(path));
+      consolePut("\r");
       return false;
     }
     // fileSize left the file at its end; a walk moved it elsewhere.

@@ -23,6 +23,10 @@ void startUp() {
   if (kTarget == Target::Dos && inOs2DosSession()) setWindowTitle();
   consoleLine("");
   consoleLine(makeText("Q-Lume 0.06/Beta/") + kTargetTexts.platformTag);
+  // A console that cannot be written ends the run here, before the state file
+  // is read or created: a batch file can trust a failure at the first line to
+  // mean that nothing was posted.
+  consoleFlush();
   programDir = directoryPart(paramStr(0));
   if (paramCount() < 1) fatalError(makeText("Too few parameters"));
   readStateFile();
@@ -62,6 +66,8 @@ void runProgram() {
   } while (findNext(&foundName));
 
   int32_t seconds = elapsedSeconds();
+  // Written back before the last lines go out: posted messages stay counted
+  // in the state file even when the console fails at the very end.
   writeStateFile();
   ShortText elapsed = elapsedText(seconds);
   consolePut("[\xFB] Time pass: ");

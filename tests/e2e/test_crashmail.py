@@ -384,6 +384,34 @@ class TossScenarios:
         bodies = [self.assert_echomail(m, b'-=( Automatically posted message )=-') for m in messages]
         self.assertEqual(bodies, [[b'First run'], [b'Second run']])
 
+    def test_runs_in_one_second_give_every_message_its_own_msgid(self):
+        # A batch file posts one text after another within one second. Each
+        # run's dates go on from the last run's; its serials must differ from
+        # that run's too, or the dupe check drops the later messages.
+        cases = [('two runs, one packet', 2, ['0000e101.pkt'], [], 1),
+                 ('three runs, one packet', 3, ['0000e102.pkt'], [], 1),
+                 ('two runs, generated packets', 2, [], [], 1),
+                 ('three runs, generated packets', 3, [], [], 1),
+                 ('three runs of split texts, one packet', 3, ['0000e103.pkt'], ['-M1'], 3)]
+        for label, runs, packet, sizes, min_parts in cases:
+            with self.subTest(label):
+                run = self.new_run()
+                texts = []
+                for n in range(runs):
+                    lines = [b'Report %d' % n] + numbered_lines(40 if sizes else 2)
+                    texts.append(lines)
+                    run.write('t%d.txt' % n, text_file(lines))
+                    run.qlume(['t%d.txt' % n] + packet + ['-AFIDO.STATS', '-F,' + FROM] + sizes)
+                packets = run.packets()
+                messages = self.toss(packets, areas=['FIDO.STATS']).areas['FIDO.STATS']
+                msgids = [m.kludge('MSGID:') for m in messages]
+                self.assertEqual(len(set(msgids)), len(msgids), msgids)
+                self.assertGreaterEqual(len(messages), runs * min_parts)
+                firsts = [content_lines(m)[0] for m in messages if part_number(m) == 1]
+                self.assertEqual(sorted(firsts), [lines[0] for lines in texts])
+                # Generated names come from the serials: each run makes a packet of its own.
+                self.assertEqual(len(packets), 1 if packet else runs)
+
     def test_long_names_and_subject_are_cut_to_the_fields_of_a_packed_message(self):
         cases = [
             ('names one byte too long', long_word('F', NAME_LIMIT + 1), long_word('T', NAME_LIMIT + 1), 'S'),

@@ -199,13 +199,14 @@ def _as_bytes(text):
     return text.encode('latin-1') if isinstance(text, str) else text
 
 
-def run_w32(exe_path, raw_command_line, cwd, clock=None, program_word=None):
+def run_w32(exe_path, raw_command_line, cwd, clock=None, program_word=None, stdout=subprocess.PIPE):
     """Runs exe_path under Wine in cwd with raw_command_line after the program's
     own word, exactly as given (a text of single bytes, or bytes). clock is None
     for the real time or a local time 'YYYY-MM-DD HH:MM:SS' that stands still.
     The program's word is its full path in quotes unless program_word names
     another one (the system must then find the program by it, e.g. in cwd).
-    Gives (stdout bytes, exit code)."""
+    stdout is where standard output goes, as subprocess takes it. Gives
+    (stdout bytes, or None when it went elsewhere, and the exit code)."""
     env = _wine_env()
     _ensure_prefix(env)
     _keep_server_up(env)
@@ -226,7 +227,7 @@ def run_w32(exe_path, raw_command_line, cwd, clock=None, program_word=None):
         with open(pathlib.Path(tmp) / 'stderr.txt', 'w+b') as err:
             done = subprocess.run([kind().loader, str(launcher_path()), windows_path(command_file)],
                                   cwd=str(cwd), env=env, stdin=subprocess.DEVNULL,
-                                  stdout=subprocess.PIPE, stderr=err, timeout=RUN_TIMEOUT)
+                                  stdout=stdout, stderr=err, timeout=RUN_TIMEOUT)
             err.seek(0)
             errors = err.read()
     if done.returncode == LAUNCHER_FAILED and errors.startswith(b'launcher:'):

@@ -1,8 +1,8 @@
 /* A disk that fills up, for the hosted builds: preloaded with LD_PRELOAD, it
  * makes write() and pwrite() on regular files fail with ENOSPC from the k-th
- * such call on. Standard input, output and error, pipes and terminals are never
- * touched. Only this library reads its setting, from QLUME_WRITE_FAULT, a list
- * of comma-separated words:
+ * such call on. Standard input, output and error, pipes and terminals are not
+ * counted; standard output fails only where stdout= asks. Only this library
+ * reads its setting, from QLUME_WRITE_FAULT, a list of comma-separated words:
  *
  *   from=K      the K-th counted write (from 1) fails, and every later one
  *   count=N     only N writes fail, from the K-th on; then the disk has room again
@@ -11,6 +11,8 @@
  *   suffix=S    count only files whose name ends with S (case ignored), e.g. .pkt
  *   tally=PATH  keep the number of counted writes, as a decimal text, in PATH
  *   kill=K      the process kills itself with SIGKILL instead of the K-th write
+ *   stdout=K    the K-th write to standard output (from 1) fails with ENOSPC,
+ *               that one alone: a console that refuses one write
  *
  * Without from= nothing fails and the library only counts. */
 #define _GNU_SOURCE
@@ -29,6 +31,8 @@
 static long failFrom;       /* 0: never */
 static long failCount = -1; /* -1: for ever */
 static long killAt;         /* 0: never */
+static long stdoutFailAt;   /* 0: never */
+static long stdoutWrites;
 static int shortFirst;
 static char suffix[64];
 static char tallyPath[4096];
@@ -45,6 +49,7 @@ static void configure(void) {
     if (strncmp(word, "from=", 5) == 0) failFrom = atol(word + 5);
     else if (strncmp(word, "count=", 6) == 0) failCount = atol(word + 6);
     else if (strncmp(word, "kill=", 5) == 0) killAt = atol(word + 5);
+    else if (strncmp(word, "stdout=", 7) == 0) stdoutFailAt = atol(word + 7);
     else if (strcmp(word, "short") == 0) shortFirst = 1;
     else if (strncmp(word, "suffix=", 7) == 0) snprintf(suffix, sizeof suffix, "%s", word + 7);
     else if (strncmp(word, "tally=", 6) == 0) snprintf(tallyPath, sizeof tallyPath, "%s", word + 6);
@@ -82,6 +87,7 @@ static void keepTally(void) {
 /* How many of count bytes this write may store: count, fewer, or -1 to fail it. */
 static ssize_t allowance(int fd, size_t count) {
   if (!configured) configure();
+  if (fd == 1 && stdoutFailAt > 0 && ++stdoutWrites == stdoutFailAt) return -1;
   if (!counts(fd)) return (ssize_t)count;
   ++counted;
   keepTally();

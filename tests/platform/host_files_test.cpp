@@ -1,5 +1,9 @@
 #include "platform/standin_host/host_files.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/standin_host/host_system.h"
 #include "temp_dir.h"
 
 namespace {
@@ -77,6 +81,25 @@ TEST_F(HostFiles, FullDiskShortensAWrite) {
   });
   EXPECT_EQ(result, 10);
   EXPECT_EQ(readHostFile("big.dat"), "0123456789");
+}
+
+TEST_F(HostFiles, AWriteToAClosedPipeFailsInsteadOfEndingTheProcess) {
+  // In a child of its own: SIGPIPE is ignored for the rest of a process.
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    hostIgnoreBrokenPipe();
+    int ends[2];
+    if (pipe(ends) != 0) _exit(200);
+    close(ends[0]);
+    uint32_t written = 99;
+    HostError error = hostWrite(ends[1], "lost", 4, &written);
+    _exit(error == HostError::BrokenPipe && written == 0 ? 0 : 201);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "run/driver.h"
 #include "run/run_settings.h"
 #include "time/serial.h"
+#include "time/timestamp.h"
 
 namespace {
 
@@ -97,7 +98,10 @@ std::string exactly(const std::string& bytes) {
 
 class CommandLineTest : public ::testing::Test {
  protected:
-  void SetUp() override { resetFakePlatform(); }
+  void SetUp() override {
+    resetFakePlatform();
+    lastTimestamp = 0;
+  }
 
   /// Parameters 2 and later; parameter 1 is the input mask.
   void setArgs(const std::vector<std::string>& args) {
@@ -225,16 +229,33 @@ TEST_F(CommandLineTest, FillsEverySetting) {
 }
 
 TEST_F(CommandLineTest, SeedsTheRunFromOneTickReading) {
-  fakeTick = 12345;
-  spinnerCounter = 7;
-  setArgs(kEcho);
-  parseCommandLine();
-  EXPECT_EQ(runStartTick, 12345);
-  EXPECT_EQ(lastIdleTick, 12345);
-  EXPECT_EQ(spinnerCounter, 0);
-  // The generated name is the first draw after the seed.
-  EXPECT_EQ(str(settings.packetName), "62A6551E.pkt");
-  EXPECT_EQ(serialState, 12345u * 134775813u + 1u);
+  // The fake clock stands at 2000-01-05 09:07:03.
+  constexpr Timestamp kClock = 158144823;
+  const struct {
+    const char* name;
+    Timestamp last;  ///< what the state file gave
+    uint32_t seed;
+    const char* packetName;
+  } cases[] = {
+      {"an ordinary run", kClock - 1, 12345, "62A6551E.pkt"},
+      {"the run before used this second", kClock, 12345 + 18, "F33F9D78.pkt"},
+      {"the clock was set back by an hour", kClock + 3600, 12345 + 18 * 3601, "5EC90F18.pkt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fakeTick = 12345;
+    spinnerCounter = 7;
+    lastTimestamp = c.last;
+    setArgs(kEcho);
+    parseCommandLine();
+    EXPECT_EQ(runStartTick, 12345);
+    EXPECT_EQ(lastIdleTick, 12345);
+    EXPECT_EQ(spinnerCounter, 0);
+    EXPECT_EQ(lastTimestamp, c.last);
+    // The generated name is the first draw after the seed.
+    EXPECT_EQ(str(settings.packetName), c.packetName);
+    EXPECT_EQ(serialState, c.seed * 134775813u + 1u);
+  }
 }
 
 struct ErrorCase {

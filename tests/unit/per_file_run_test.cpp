@@ -303,10 +303,11 @@ TEST_F(PerFileRunTest, OnlyAFileThatCanBeAPacketIsAppendedTo) {
     if (!c.takenAsPacket) {
       EXPECT_EQ(result, 0);
       EXPECT_EQ(testing::PrintToString(after), testing::PrintToString(c.bytes));
+      // The Writing line is ended; the report is left open for the driver's "[-".
       EXPECT_EQ(fakeConsole,
-                "[\xFB] Area: ECHO\r\n[\xFA] Writing: junk.pkt (2:5020/100 -> 2:5020/100)\r"
+                "[\xFB] Area: ECHO\r\n[\xFA] Writing: junk.pkt (2:5020/100 -> 2:5020/100)\r\n"
                 "[-] Not a packet, left untouched: " +
-                    lowered(dir) + "junk.pkt\r\n");
+                    lowered(dir) + "junk.pkt\r");
       continue;
     }
     EXPECT_EQ(result, static_cast<int32_t>(after.size() - 2));

@@ -38,6 +38,7 @@ inline constexpr uint16_t kDosInsufficientMemory = 0x08;
 inline constexpr uint16_t kDosInvalidAccess = 0x0C;
 inline constexpr uint16_t kDosInvalidDrive = 0x0F;
 inline constexpr uint16_t kDosNoMoreFiles = 0x12;
+inline constexpr uint16_t kDosWriteFault = 0x1D;
 inline constexpr uint16_t kDosGeneralFailure = 0x1F;
 
 /// The disk transfer area as functions 4Eh and 4Fh fill it.
@@ -71,5 +72,6 @@ const uint8_t* programSegmentPrefix();
 const char* environmentBlock();
 
 /// Stand-in only: builds the prefix and the environment block from the host's
-/// arguments, as DOS does when it loads a program.
+/// arguments, as DOS does when it loads a program; a write to a closed pipe
+/// then fails (write fault) rather than ending the process.
 void dosStandinStart(int argc, char** argv);

@@ -14,6 +14,8 @@ uint16_t dosErrorOf(HostError error) {
     case HostError::TooManyOpen: return kDosTooManyOpenFiles;
     case HostError::InvalidHandle: return kDosInvalidHandle;
     case HostError::NoMoreFiles: return kDosNoMoreFiles;
+    // DOS knows no pipe that can close: a device that takes no more is its write fault.
+    case HostError::BrokenPipe: return kDosWriteFault;
     default: return kDosGeneralFailure;
   }
 }

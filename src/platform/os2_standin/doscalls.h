@@ -33,6 +33,7 @@ inline constexpr APIRET ERROR_INVALID_DRIVE = 15;
 inline constexpr APIRET ERROR_NO_MORE_FILES = 18;
 inline constexpr APIRET ERROR_GEN_FAILURE = 31;
 inline constexpr APIRET ERROR_INVALID_PARAMETER = 87;
+inline constexpr APIRET ERROR_BROKEN_PIPE = 109;
 inline constexpr APIRET ERROR_OPEN_FAILED = 110;
 inline constexpr APIRET ERROR_DISK_FULL = 112;
 inline constexpr APIRET ERROR_BUFFER_OVERFLOW = 111;
@@ -186,5 +187,6 @@ APIRET DosGetInfoBlocks(PTIB* pptib, PPIB* pppib);
 [[noreturn]] void DosExit(ULONG action, ULONG result);
 
 /// Stand-in only: builds the process information block from the host's arguments,
-/// as OS/2 does when it starts a program.
+/// as OS/2 does when it starts a program; a write to a closed pipe then fails
+/// with ERROR_BROKEN_PIPE, as on OS/2, rather than ending the process.
 void os2StandinStart(int argc, char** argv);

@@ -10,6 +10,7 @@ APIRET os2ErrorOf(HostError error) {
     case HostError::InvalidHandle: return ERROR_INVALID_HANDLE;
     case HostError::DiskFull: return ERROR_DISK_FULL;
     case HostError::NoMoreFiles: return ERROR_NO_MORE_FILES;
+    case HostError::BrokenPipe: return ERROR_BROKEN_PIPE;
     default: return ERROR_GEN_FAILURE;
   }
 }

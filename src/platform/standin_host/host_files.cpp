@@ -39,6 +39,7 @@ HostError hostErrorOf(int error, int fd) {
     case ENFILE: return HostError::TooManyOpen;
     case ENOSPC:
     case EFBIG: return HostError::DiskFull;
+    case EPIPE: return HostError::BrokenPipe;
     case EBADF:
       // A valid handle used against its access mode, as a write to a file opened for reading.
       return fd >= 0 && fcntl(fd, F_GETFL) != -1 ? HostError::AccessDenied : HostError::InvalidHandle;

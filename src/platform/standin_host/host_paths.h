@@ -7,7 +7,7 @@
 #include "platform/standin_host/host_names.h"
 
 /// Why a host operation failed; each stand-in turns it into its own error number.
-enum class HostError { None, FileNotFound, PathNotFound, AccessDenied, TooManyOpen, InvalidHandle, DiskFull, NoMoreFiles, Failure };
+enum class HostError { None, FileNotFound, PathNotFound, AccessDenied, TooManyOpen, InvalidHandle, DiskFull, NoMoreFiles, BrokenPipe, Failure };
 
 /// A target path resolved on the host.
 struct ResolvedPath {

@@ -4,6 +4,7 @@
 #include <sys/sysinfo.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 
@@ -82,6 +83,8 @@ std::string hostCommandText(int argc, char** argv) {
   }
   return text;
 }
+
+void hostIgnoreBrokenPipe() { signal(SIGPIPE, SIG_IGN); }
 
 void hostYield() { sched_yield(); }
 

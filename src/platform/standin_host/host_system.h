@@ -24,6 +24,9 @@ uint64_t hostAvailableMemory();
 std::string hostProgramPath();
 /// The host arguments 1 to argc - 1 joined by one blank.
 std::string hostCommandText(int argc, char** argv);
+/// Makes a write to a pipe that nobody reads fail with EPIPE, as OS/2 and DOS
+/// report a failed write, instead of ending the process by SIGPIPE.
+void hostIgnoreBrokenPipe();
 /// Gives the processor to other processes.
 void hostYield();
 /// Ends the process with the exit code.
