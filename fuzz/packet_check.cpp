@@ -203,26 +203,66 @@ std::vector<Segment> segments(const std::map<std::string, std::string>& before) 
   return list;
 }
 
+/// How far bytes could be followed as one message.
+enum class Follow { kWhole, kCutShort, kNoMessage };
+
+// One message from behind its type word at pos: the rest of its header, a date
+// within its 20 bytes, four more strings. own: the attribute word 0 or 0x0080
+// and the cost word 0, as far as the bytes reach.
+Follow followMessage(const std::string& bytes, size_t& pos, bool own) {
+  size_t headEnd = pos + kMessageHeaderSize - 2;
+  for (size_t i = pos + 8; own && i < std::min(headEnd, bytes.size()); ++i) {
+    auto b = static_cast<uint8_t>(bytes[i]);
+    if (b != 0 && !(i == pos + 8 && b == 0x80)) return Follow::kNoMessage;
+  }
+  if (headEnd > bytes.size()) return Follow::kCutShort;
+  pos = headEnd;
+  for (int i = 0; i < kMessageStrings; ++i) {
+    size_t nul = bytes.find('\0', pos);
+    if (i == 0 && (nul == std::string::npos ? bytes.size() : nul) >= pos + 20) {
+      return nul == std::string::npos && bytes.size() < pos + 20 ? Follow::kCutShort : Follow::kNoMessage;
+    }
+    if (nul == std::string::npos) return Follow::kCutShort;
+    pos = nul + 1;
+  }
+  return Follow::kWhole;
+}
+
 // The walk over the messages to the first message type 0; false when it
 // cannot follow the bytes that far.
 bool walkToTerminator(const std::string& bytes, uint32_t* end) {
-  Reader r{bytes, kHeaderSize};
-  while (r.has(2)) {
-    auto at = static_cast<uint32_t>(r.pos);
+  size_t pos = kHeaderSize;
+  while (pos + 2 <= bytes.size()) {
+    auto at = static_cast<uint32_t>(pos);
+    Reader r{bytes, pos};
     uint16_t type = r.word();
+    pos += 2;
     if (type == 0) {
       *end = at;
       return true;
     }
-    if (type != 2 || !r.has(kMessageHeaderSize - 2)) return false;
-    r.pos += kMessageHeaderSize - 2;
-    for (int i = 0; i < kMessageStrings; ++i) {
-      size_t nul = bytes.find('\0', r.pos);
-      if (nul == std::string::npos) return false;
-      r.pos = nul + 1;
-    }
+    if (type != 2 || followMessage(bytes, pos, false) != Follow::kWhole) return false;
   }
   return false;
+}
+
+// Behind a terminator: what a run stopped while appending leaves (its messages
+// without the first type word, cut anywhere, then a terminator and zeros), or
+// zero bytes, which read the same way.
+bool onlyLeftoversFrom(const std::string& bytes, size_t pos) {
+  Follow f = followMessage(bytes, pos, true);
+  while (f == Follow::kWhole) {
+    if (pos + 2 > bytes.size()) {
+      if (pos == bytes.size() || bytes[pos] == 0 || bytes[pos] == 2) return true;
+      return false;
+    }
+    Reader r{bytes, pos};
+    uint16_t type = r.word();
+    pos += 2;
+    if (type == 0) return bytes.find_first_not_of('\0', pos) == std::string::npos;
+    f = type == 2 ? followMessage(bytes, pos, true) : Follow::kNoMessage;
+  }
+  return f == Follow::kCutShort;
 }
 
 }  // namespace
@@ -234,9 +274,9 @@ uint32_t packetEndOf(const std::string& bytes) {
 
 bool takenAsPacket(const std::string& bytes) {
   if (bytes.empty()) return true;  // it becomes a new packet
-  if (bytes.size() < kHeaderSize + 2) return false;
+  if (bytes.size() < kHeaderSize + 2 || bytes[18] != 2 || bytes[19] != 0) return false;
   uint32_t end = 0;
-  return walkToTerminator(bytes, &end) || (bytes[bytes.size() - 2] == 0 && bytes.back() == 0);
+  return walkToTerminator(bytes, &end) && onlyLeftoversFrom(bytes, end + 2);
 }
 
 void checkPostedPackets(const std::map<std::string, std::string>& before, const std::string& text, int32_t total) {

@@ -8,8 +8,9 @@
 /// Where a reader that walks the messages of a packet finds its end: the first
 /// message type 0 behind the header; the last two bytes when the walk fails.
 uint32_t packetEndOf(const std::string& bytes);
-/// True for bytes the packet writer takes as a packet to append to: a header,
-/// then a walk over messages that meets a terminator, or else 00 00 at the end.
+/// True for bytes the packet writer takes as a packet to append to: a header of
+/// packet type 2, a walk over messages that meets a terminator, and behind it
+/// only zero bytes or what a stopped append of this program leaves.
 bool takenAsPacket(const std::string& bytes);
 
 /// Checks every packet a successful run wrote: the messages carry the text's

@@ -49,8 +49,8 @@ void fillHeaderProduct(PacketHeader& h, bool isNetmail) {
 }
 
 PackedMessageHeader messageHeaderFor(const PacketHeader& h, bool isNetmail) {
-  return PackedMessageHeader{h.packetType, h.origNode, h.destNode, h.origNet, h.destNet,
-                             static_cast<uint16_t>(isNetmail ? 0x0080 : 0), 0};
+  uint16_t attribute = isNetmail ? kKillSentAttribute : 0;
+  return PackedMessageHeader{h.packetType, h.origNode, h.destNode, h.origNet, h.destNet, attribute, 0};
 }
 
 namespace {

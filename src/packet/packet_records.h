@@ -5,6 +5,8 @@
 
 inline constexpr uint32_t kPacketHeaderSize = 58;
 inline constexpr uint32_t kMessageHeaderSize = 14;
+/// The attribute word of a netmail message: Kill/Sent. Echomail carries 0.
+inline constexpr uint16_t kKillSentAttribute = 0x0080;
 
 /// The 58-byte header of a type 2+ packet, field by field.
 struct PacketHeader {

@@ -63,21 +63,11 @@ void leavePacket(const FileRun& run) {
   leftPacket.size = run.packetEnd + 2;
 }
 
-// A file under the packet name is taken only if it can be one: a header and a
-// terminator that ends its messages, or else one at its end. Anything else
-// stays as it is. *end is where that terminator starts. The messages are
-// walked: a run stopped while writing leaves whole messages behind the
-// terminator that a look at the file's tail alone would take for linked ones.
-bool looksLikePacket(FileHandle file, uint32_t size, uint32_t* end) {
-  if (size < kPacketHeaderSize + 2) return false;
-  if (findPacketEnd(file, size, end)) return true;
-  *end = size - 2;
-  uint8_t last[2] = {1, 1};
-  uint32_t got = 0;
-  checkIo(seekFile(file, size - 2));
-  checkIo(readFile(file, last, 2, &got));
-  return got == 2 && last[0] == 0 && last[1] == 0;
-}
+// A file under the packet name is taken only if it is one; *end is where its
+// terminator starts. What a stopped run left behind that terminator may go, as
+// may zero bytes; a file with anything else there, or no packet at all, stays
+// as it is.
+bool looksLikePacket(FileHandle file, uint32_t size, uint32_t* end) { return findPacketEnd(file, size, end); }
 
 // Writes the header and a terminator into the open, empty packet file.
 bool startPacket(FileRun& run) {

@@ -1,5 +1,6 @@
 #include "platform/idle.h"
 #include "platform/platform.h"
+#include "platform/target.h"
 #include "run/driver.h"
 #include "run/exit.h"
 #include "run/run_settings.h"
@@ -20,6 +21,10 @@ namespace {
 // The parser looks at no more parameters than an 8-bit index can count.
 constexpr int kMaxParams = 255;
 constexpr int32_t kMaxPacketKb = 2097151;  // the largest kB count whose bytes fit 32 bits
+// The Windows and OS/2 splitters keep blanks that stood between the user's
+// quotes inside one parameter, and only there; DOS splits at every blank.
+constexpr bool kQuotedBlanksStay = kTarget != Target::Dos;
+constexpr CharSet kNoDelimiters{};
 
 struct SwitchScan {
   ShortText paramText;
@@ -37,6 +42,21 @@ ShortText field(SwitchScan& s, const CharSet& delimiters) { return scanToken(s.p
 ShortText firstField(SwitchScan& s, const CharSet& delimiters) {
   if (s.quoted) return readQuotedToken(s.paramText, s.paramIndex, s.pos);
   return field(s, delimiters);
+}
+
+// A subject, origin or packet folder: up to a blank, or where a blank inside the
+// parameter can only be the user's, the rest of the parameter, so that
+// -S"Weekly report" gives what DOS gives. Leading blanks are skipped either way.
+ShortText blankValue(SwitchScan& s) {
+  if (!kQuotedBlanksStay) return field(s, BlankDelimiters);
+  skipDelimiters(s.paramText, s.pos, BlankDelimiters);
+  return field(s, kNoDelimiters);
+}
+
+// -S and -O: a quoted value, or one that blankValue reads.
+ShortText textValue(SwitchScan& s) {
+  if (s.quoted) return readQuotedToken(s.paramText, s.paramIndex, s.pos);
+  return blankValue(s);
 }
 
 // -F and -T: a name, then an address, then an optional second address.
@@ -57,7 +77,7 @@ void readSwitch(char letter, SwitchScan& s) {
     case 'a':
       settings.areaTag = field(s, CommaDelimiters);
       if (!endedAtComma(s)) return;
-      settings.packetDir = field(s, BlankDelimiters);
+      settings.packetDir = blankValue(s);
       if (settings.packetDir.length == 0) settings.packetDir = makeText(".");
       if (byteAt(settings.packetDir, settings.packetDir.length) != '\\') appendChar(settings.packetDir, '\\');
       return;
@@ -68,10 +88,10 @@ void readSwitch(char letter, SwitchScan& s) {
       readPartyFields(s, settings.toName, settings.toAddress, settings.packetDestination);
       return;
     case 's':
-      settings.subject = firstField(s, BlankDelimiters);
+      settings.subject = textValue(s);
       return;
     case 'o':
-      settings.origin = firstField(s, BlankDelimiters);
+      settings.origin = textValue(s);
       return;
     case 'm':
       settings.messageSizeKb = static_cast<MessageSizeKb>(textToInt(field(s, CommaDelimiters)));

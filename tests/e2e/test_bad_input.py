@@ -4,6 +4,8 @@ clear one-line report; none crashes, and every packet left behind is whole.
 """
 import dataclasses
 import os
+import random
+import struct
 import tempfile
 import typing
 import unittest
@@ -97,6 +99,44 @@ def no_packet_under_the_name(data):
         ws.write(NAMED, data)
         return posting()
     return setup
+
+
+def other_data_with_zeros_at_58():
+    """5,000 bytes of other data whose bytes 58 and 59 are zero, as a packet's terminator would be."""
+    data = bytearray(random.Random(58).randbytes(5000))
+    data[18] = ord('A')
+    data[58:60] = b'\0\0'
+    return bytes(data)
+
+
+def other_writers_packet():
+    """A packet another program wrote: one echomail message from 2:5020/7, with
+    another header, attribute and date than qlume's."""
+    header = struct.pack('<12H', 7, 1, 2000, 0, 4, 10, 0, 0, 0, 2, 5020, 5020) + b'\x12\x01' + b'\0' * 8
+    header += struct.pack('<4H', 2, 2, 0, 0x0100) + b'\x00\x03' + struct.pack('<5H', 1, 2, 2, 0, 0) + b'ABCD'
+    text = (b'AREA:ECHO\r\x01MSGID: 2:5020/7 0badf00d\rFrom another program.\r--- other\r'
+            b' * Origin: elsewhere (2:5020/7)\rSEEN-BY: 5020/7\r\x01PATH: 5020/7\r')
+    message = (struct.pack('<7H', 2, 7, 1, 5020, 5020, 0x0100, 0) + b'04 Jan 00  10:00:00\0All\0Other Writer\0'
+               b'Elsewhere\0' + text + b'\0')
+    return header + message + b'\0\0'
+
+
+def check_appended_behind(old):
+    def check(test, ws, out):
+        data = ws.packets()[NAMED]
+        test.assertEqual(data[:len(old) - 2], old[:-2])
+        messages = fs.walk_packet(data)
+        test.assertEqual([m.from_name for m in messages], [b'Other Writer', b'Q-Lume'])
+        if not crashmail.available():
+            return
+        with tempfile.TemporaryDirectory() as tmp:
+            path = os.path.join(tmp, NAMED)
+            with open(path, 'wb') as f:
+                f.write(data)
+            tossed = crashmail.toss([path], areas=['ECHO'])
+        test.assertEqual(tossed.problems(), [])
+        test.assertEqual([m.from_name for m in tossed.areas['ECHO']], [b'Other Writer', b'Q-Lume'])
+    return check
 
 
 def state_file_as(kind):
@@ -202,6 +242,11 @@ CASES = [
     Case('a long file under the packet name without a terminator',
          no_packet_under_the_name(b'P' * 58 + b'text' * 30 + b'\x01'), posted=[('a.txt', False)],
          check=check_untouched_and_said_once(b'P' * 58 + b'text' * 30 + b'\x01')),
+    Case('other data under the packet name with zero bytes at 58 and 59',
+         no_packet_under_the_name(other_data_with_zeros_at_58()), posted=[('a.txt', False)],
+         check=check_untouched_and_said_once(other_data_with_zeros_at_58())),
+    Case("another program's packet under the packet name", no_packet_under_the_name(other_writers_packet()),
+         posted=[('a.txt', True)], check=check_appended_behind(other_writers_packet())),
     Case('a state file that is a folder', state_file_as('folder'), fatal=b"Can't create tempfile",
          check=check_no_packet_anywhere),
     Case('a read-only state file', state_file_as('read-only'), fatal=b"Can't create tempfile",

@@ -133,16 +133,37 @@ class CommandLineSettingsTest(harness.TargetTestCase):
                 self.assertEqual((dest_net, dest_node), (234, 0))
                 self.assertIn(b'(1:234/5.6 -> 1:234/7.1 via 1:234/0)\r', out)
 
-    def test_quoted_values_follow_each_target_splitting(self):
+    def test_quoted_values_give_the_same_on_every_target(self):
         # DOS keeps the quotes and joins the words itself; Windows and OS/2 remove
-        # them, and an unquoted -S value then ends at its first blank.
+        # them and keep the quoted blanks in the parameter, which the value takes whole.
+        args = ['-F"John', 'Smith",1:234/5', '-S"Hello', 'big', 'world"', '-O"My', 'BBS"']
         for target in harness.TARGETS:
             with self.subTest(target=target):
-                ws, _ = self.post(target, ECHO[:1] + ['-F"John', 'Smith",1:234/5', '-S"Hello', 'big', 'world"'])
+                ws, _ = self.post(target, ECHO[:1] + args)
                 _, data = only_packet(ws.work)
                 (m,) = walk_packet(data)
-                self.assertEqual(m.from_name, b'John Smith')
-                self.assertEqual(m.subject, b'Hello big world' if target == 'dos' else b'Hello')
+                self.assertEqual((m.from_name, m.subject), (b'John Smith', b'Hello big world'))
+                self.assertIn(b' * Origin: My BBS (1:234/5)', m.lines())
+
+    def test_packet_folder_with_a_blank(self):
+        # Only Windows and OS/2 can pass a blank inside a parameter; on DOS the
+        # folder still ends at the blank, so the packet cannot go there.
+        for target in harness.TARGETS:
+            with self.subTest(target=target):
+                ws = self.workspace(target)
+                ws.mkdir('fido out')
+                ws.write('a.txt')
+                out, code = ws.run(['a.txt', 'p.pkt', '-Aecho,"fido out"', '-F,1:234/5'])
+                self.assertEqual(code, 0, out)
+                names = packet_files(ws.path('fido out'))
+                if target == 'dos':
+                    self.assertEqual(names, [])
+                    self.assertIn(b'\r[-\r\n', out)
+                    continue
+                self.assertEqual(names, ['p.pkt'])
+                with open(ws.path('fido out', 'p.pkt'), 'rb') as f:
+                    (m,) = walk_packet(f.read())
+                self.assertEqual(m.lines()[0], b'AREA:ECHO')
 
     def test_stray_words_are_ignored(self):
         for target in harness.TARGETS:

@@ -17,7 +17,9 @@ import fault_support as fs
 
 EARLIER_CLOCK = '2000-01-04 08:00:00'
 NAMED = 'daily001.pkt'
-SENDER = '-F,2:5020/2'
+# Node 3: behind the terminator, a stopped append's bytes begin with the node
+# number (03 00), not with anything that looks like a message type word.
+SENDER = '-F,2:5020/3'
 SMALL_LINE = b'small text line'
 TIMED_KILLS = 20
 

@@ -184,10 +184,6 @@ TEST_F(CommandLineTest, FillsEverySetting) {
        dos ? Fields{{"msgKb", "1"}, {"pktBytes", "1024"}} : Fields{}},
       {"-M-65535", kEcho + Args{"-M-65535"}, echomailDefaults(), dos ? Fields{{"msgKb", "1"}} : Fields{}},
       // Subject and origin
-      {"unquoted subject ends at a blank",
-       kEcho + Args{"-SHello world", "-OMy origin"},
-       echomailDefaults(),
-       {{"subject", "Hello"}, {"origin", "My"}}},
       {"quoted subject across parameters",
        kEcho + Args{"-S\"Hello", "world\"", "-OHome"},
        echomailDefaults(),
@@ -225,6 +221,48 @@ TEST_F(CommandLineTest, FillsEverySetting) {
     for (const auto& [key, value] : c.changes) expected[key] = value;
     EXPECT_EQ(fieldsOf(settings), expected);
     EXPECT_EQ(fakeConsole, "");
+  }
+}
+
+struct BlankCase {
+  const char* name;
+  Args args;
+  Fields dos;     ///< DOS: the value ends at its first blank or TAB
+  Fields quoted;  ///< Windows and OS/2: a blank inside a parameter stood between the user's quotes
+};
+
+TEST_F(CommandLineTest, BlanksInsideAParameter) {
+  const BlankCase cases[] = {
+      {"subject and origin",
+       kEcho + Args{"-SWeekly report", "-OMy BBS"},
+       {{"subject", "Weekly"}, {"origin", "My"}},
+       {{"subject", "Weekly report"}, {"origin", "My BBS"}}},
+      {"TABs, runs of blanks and trailing blanks",
+       kEcho + Args{"-SA\tB  C ", "-O x\ty "},
+       {{"subject", "A"}, {"origin", "x"}},
+       {{"subject", "A\tB  C "}, {"origin", "x\ty "}}},
+      {"leading blanks are skipped", kEcho + Args{"-S \t Hi there"}, {{"subject", "Hi"}}, {{"subject", "Hi there"}}},
+      {"blanks alone give the default", kEcho + Args{"-S  ", "-O\t"}, {}, {}},
+      {"a comma is part of the value", kEcho + Args{"-SHi, all"}, {{"subject", "Hi,"}}, {{"subject", "Hi, all"}}},
+      {"packet folder",
+       {"-Aecho,C:\\Fido Mail\\Out", "-F,2:5020/1"},
+       {{"dir", "C:\\Fido\\"}},
+       {{"dir", "C:\\Fido Mail\\Out\\"}}},
+      {"packet folder after blanks", {"-Aecho, My Out\\", "-F,2:5020/1"}, {{"dir", "My\\"}}, {{"dir", "My Out\\"}}},
+      {"packet folder of blanks", {"-Aecho,  ", "-F,2:5020/1"}, {{"dir", ".\\"}}, {{"dir", ".\\"}}},
+      // Names and addresses end where they always did.
+      {"names and addresses",
+       {"-Aecho", "-FJohn Smith,2:5020/1 2:5020/2", "-TBig Boss,2:5020/3 x"},
+       {{"fromName", "John Smith"}, {"toName", "Big Boss"}, {"to", "2:5020/3"}, {"dest", "2:5020/3"}},
+       {{"fromName", "John Smith"}, {"toName", "Big Boss"}, {"to", "2:5020/3"}, {"dest", "2:5020/3"}}},
+  };
+  for (const BlankCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    setArgs(c.args);
+    parseCommandLine();
+    Fields expected = echomailDefaults();
+    for (const auto& [key, value] : kTarget == Target::Dos ? c.dos : c.quoted) expected[key] = value;
+    EXPECT_EQ(fieldsOf(settings), expected);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <optional>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -52,8 +53,16 @@ std::string lowered(std::string s) {
   return s;
 }
 
-/// A packet made by hand: a header of 58 'H' bytes, filler bytes, a terminator.
-std::string foreignPacket(size_t filler) { return std::string(58, 'H') + std::string(filler, 'x') + "\0\0"s; }
+/// The header of a packet another program wrote: packet type 2 amid other bytes.
+std::string foreignHeader() { return std::string(18, 'H') + "\x02\0"s + std::string(38, 'H'); }
+
+/// A packet of another program of 60 + filler bytes: its header, one message of
+/// filler bytes (none when filler is 0) and a terminator.
+std::string foreignPacket(size_t filler) {
+  std::string head = "\x02\0"s + std::string(8, 'h') + "\x01\x01\0\0"s + "05 Jan 00  09:07:03\0Sysop\0Bob\0Hi\0"s;
+  std::string message = filler == 0 ? "" : head + std::string(filler - head.size() - 1, 't') + "\0"s;
+  return foreignHeader() + message + "\0\0"s;
+}
 
 class PerFileRunTest : public PacketFixture {
  protected:
@@ -271,26 +280,52 @@ TEST_F(PerFileRunTest, ExistingFreshNameIsAppendedTo) {
   EXPECT_NE(post(asInput(30)), 0);
   Packet p = packet("08088406.pkt");
   EXPECT_EQ(p.problem, "");
-  EXPECT_EQ(p.header, std::string(58, 'H'));
+  EXPECT_EQ(p.header, foreignHeader());
   ASSERT_FALSE(p.messages.empty());
   EXPECT_NE(p.messages[0].text.find("\x10 Continue (Part 2) \x11\r"), std::string::npos);
+}
+
+/// 5,000 bytes of other data whose bytes 58 and 59 are zero, as a packet's terminator would be.
+std::string otherDataWithZerosAt58() {
+  std::mt19937 random(58);
+  std::string bytes(5000, '\0');
+  for (char& b : bytes) b = static_cast<char>(random() & 0xFF);
+  bytes[18] = 'A';
+  bytes[58] = bytes[59] = '\0';
+  return bytes;
 }
 
 struct ForeignFileCase {
   const char* name;
   std::string bytes;
-  bool takenAsPacket;
+  /// Bytes of it that stay in front of the new message: those up to its
+  /// terminator. None: the file is left untouched.
+  std::optional<size_t> kept;
 };
 
-TEST_F(PerFileRunTest, OnlyAFileThatCanBeAPacketIsAppendedTo) {
+TEST_F(PerFileRunTest, OnlyAPacketIsAppendedTo) {
+  // A message as this program writes it, for what a stopped append leaves.
+  post("Torn\r\n", "own.pkt");
+  const std::string own = packetBytes("own.pkt").substr(58, packetBytes("own.pkt").size() - 60);
+  // Written behind the terminator first, without the type word that goes over it last.
+  const std::string torn = own.substr(2) + "\0\0"s;
+  const std::string packet = foreignPacket(100);
+  const std::string emptyPacket = foreignPacket(0);
   const ForeignFileCase cases[] = {
-      {"empty file: it becomes the packet", "", true},
-      {"a few bytes", "abc", false},
-      {"59 bytes ending in 00 00", std::string(57, 'x') + "\0\0"s, false},
-      {"no terminator at the end", std::string(98, 'x') + "\0\x01"s, false},
-      {"01 00 at the end", std::string(98, 'x') + "\x01\0"s, false},
-      {"60 bytes ending in 00 00", foreignPacket(0), true},
-      {"longer, ending in 00 00", foreignPacket(100), true},
+      {"a few bytes", "abc", std::nullopt},
+      {"59 bytes ending in 00 00", foreignHeader().substr(0, 57) + "\0\0"s, std::nullopt},
+      {"no terminator at the end", foreignHeader() + std::string(40, 'x') + "\0\x01"s, std::nullopt},
+      {"01 00 at the end", foreignHeader() + std::string(40, 'x') + "\x01\0"s, std::nullopt},
+      {"another packet type", std::string(58, 'H') + "\0\0"s, std::nullopt},
+      {"other data with zero bytes at 58 and 59", otherDataWithZerosAt58(), std::nullopt},
+      {"a packet with other bytes behind its terminator", packet + "other data\r\n"s, std::nullopt},
+      {"a packet with a whole message behind its terminator", packet + own + "\0\0"s, std::nullopt},
+      {"an empty packet of another program", emptyPacket, 58},
+      {"a packet of another program", packet, packet.size() - 2},
+      {"a packet with zero bytes behind its terminator", packet + std::string(100, '\0'), packet.size() - 2},
+      {"a stopped append", packet + torn, packet.size() - 2},
+      {"a stopped append cut short", packet + torn.substr(0, torn.size() / 2), packet.size() - 2},
+      {"a stopped append cut short in its header", emptyPacket + torn.substr(0, 5), 58},
   };
   for (const ForeignFileCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -300,7 +335,7 @@ TEST_F(PerFileRunTest, OnlyAFileThatCanBeAPacketIsAppendedTo) {
     int32_t result = post("Hello\r\n", "Junk.PKT");
     std::string after = packetBytes("Junk.PKT");
     EXPECT_EQ(packetNames(), std::vector<std::string>{"Junk.PKT"});
-    if (!c.takenAsPacket) {
+    if (!c.kept) {
       EXPECT_EQ(result, 0);
       EXPECT_EQ(testing::PrintToString(after), testing::PrintToString(c.bytes));
       // The Writing line is ended; the report is left open for the driver's "[-".
@@ -311,18 +346,22 @@ TEST_F(PerFileRunTest, OnlyAFileThatCanBeAPacketIsAppendedTo) {
       continue;
     }
     EXPECT_EQ(result, static_cast<int32_t>(after.size() - 2));
-    if (c.bytes.empty()) {
-      Packet p = readPacket(after);
-      EXPECT_EQ(p.problem, "");
-      EXPECT_EQ(p.messages.size(), 1u);
-      continue;
-    }
-    EXPECT_EQ(after.substr(0, c.bytes.size() - 2), c.bytes.substr(0, c.bytes.size() - 2));
-    // What stands behind the old content is one message and a terminator.
-    Packet p = readPacket(c.bytes.substr(0, 58) + after.substr(c.bytes.size() - 2));
+    EXPECT_EQ(testing::PrintToString(after.substr(0, *c.kept)), testing::PrintToString(c.bytes.substr(0, *c.kept)));
+    // What stands behind the packet's messages is the new one and a terminator.
+    Packet p = readPacket(c.bytes.substr(0, 58) + after.substr(*c.kept));
     EXPECT_EQ(p.problem, "");
-    EXPECT_EQ(p.messages.size(), 1u);
+    ASSERT_EQ(p.messages.size(), 1u);
+    EXPECT_NE(p.messages[0].text.find("\rHello\r"), std::string::npos);
   }
+}
+
+TEST_F(PerFileRunTest, AnEmptyFileBecomesThePacket) {
+  writeHostFile(dir + "out.pkt", "");
+  int32_t result = post("Hello\r\n");
+  Packet p = packet("out.pkt");
+  EXPECT_EQ(p.problem, "");
+  EXPECT_EQ(p.messages.size(), 1u);
+  EXPECT_EQ(result, static_cast<int32_t>(packetBytes("out.pkt").size() - 2));
 }
 
 TEST_F(PerFileRunTest, ForeignFileUnderARolloverNameUndoesTheRun) {
@@ -332,12 +371,12 @@ TEST_F(PerFileRunTest, ForeignFileUnderARolloverNameUndoesTheRun) {
     startOver();
     std::vector<size_t> sizes = referenceSizes();
     settings.packetSizeLimit = static_cast<int32_t>(58 + sizes[0] - 1);
-    if (existed) writeHostFile(dir + "out.pkt", foreignPacket(10));
+    if (existed) writeHostFile(dir + "out.pkt", foreignPacket(100));
     writeHostFile(dir + "08088406.pkt", "junk");
     EXPECT_EQ(post(asInput(30)), 0);
     EXPECT_EQ(packetBytes("08088406.pkt"), "junk");
     if (existed) {
-      EXPECT_EQ(testing::PrintToString(packetBytes("out.pkt")), testing::PrintToString(foreignPacket(10)));
+      EXPECT_EQ(testing::PrintToString(packetBytes("out.pkt")), testing::PrintToString(foreignPacket(100)));
     } else {
       EXPECT_FALSE(std::filesystem::exists(dir + "out.pkt"));
     }
@@ -351,11 +390,11 @@ TEST_F(PerFileRunTest, InputThatCannotBeOpenedTouchesNoPacket) {
   EXPECT_EQ(fakeConsole, "");
   EXPECT_TRUE(packetNames().empty());
 
-  writeHostFile(dir + "out.pkt", foreignPacket(10));
+  writeHostFile(dir + "out.pkt", foreignPacket(100));
   result = processFile(makeText((inputDir + "missing.txt").c_str()), makeText("out.pkt"));
   EXPECT_EQ(result, 0);
   EXPECT_EQ(fakeConsole, "");
-  EXPECT_EQ(testing::PrintToString(packetBytes("out.pkt")), testing::PrintToString(foreignPacket(10)));
+  EXPECT_EQ(testing::PrintToString(packetBytes("out.pkt")), testing::PrintToString(foreignPacket(100)));
 }
 
 struct MemoryCase {
