@@ -19,10 +19,10 @@ ARGS = ['a.txt', 'p.pkt', '-Aecho', '-F,2:5020/1']
 EARLIER_CLOCK = '2000-01-04 08:00:00'
 # The exit codes of a console that refuses a write, by target: a full disk
 # (DOS takes it as a write that stored nothing), and a pipe nobody reads
-# (OS/2's broken pipe, DOS's write fault; Windows says broken pipe or that the
-# pipe is being closed).
+# (OS/2's broken pipe, DOS's write fault; Windows says broken pipe, that the
+# pipe is being closed, or that no process is at its other end).
 FULL_CODES = {'os2': {112}, 'dos': {101}, 'w32': {112}}
-PIPE_CODES = {'os2': {109}, 'dos': {29}, 'w32': {109, 232}}
+PIPE_CODES = {'os2': {109}, 'dos': {29}, 'w32': {109, 232, 233}}
 
 
 def run_into(ws, args, stdout):

@@ -86,9 +86,9 @@ class W32Test(unittest.TestCase):
         self.assertEqual(date, b'05 Jan 00  09:07:03')
         self.assertEqual(to_name, b'All')
         self.assertEqual(from_name, b'John Smith')
-        # The quotes are gone before the parser sees them, so an unquoted
-        # subject ends at its first blank.
-        self.assertEqual(subject, b'Hello')
+        # The quotes are gone before the parser sees them; the subject takes
+        # the rest of its parameter, blank included.
+        self.assertEqual(subject, b'Hello world')
 
     def test_pair_of_quotes_alone_is_no_parameter(self):
         self.write('a.txt')
