@@ -59,6 +59,7 @@ struct FileRun {
   uint32_t position = 0;
   bool morePackets = false;
   int32_t lastResult = 0;
+  int consoleFailure = 0;  ///< result code of a console write that failed
   std::vector<TouchedPacket> touched;
 };
 

@@ -32,7 +32,8 @@ LeftPacket leftPacket;
 
 ShortText packetPath(const FileRun& run) { return settings.packetDir + run.runPacketName; }
 
-void printWritingLine(const FileRun& run) {
+// The Writing line goes out before its packet is touched; a result code.
+int printWritingLine(const FileRun& run) {
   const RunSettings& s = settings;
   consolePut(makeText("[") + static_cast<char>(kSpinnerMarks[spinnerCounter % 8]) + "] Writing: ");
   consolePut(lowerCase(run.runPacketName));
@@ -42,7 +43,7 @@ void printWritingLine(const FileRun& run) {
     consolePut(s.packetDestination);
   }
   consolePut(")\r");
-  consoleFlush();
+  return consoleTryFlush();
 }
 
 bool writeAll(FileHandle file, const void* bytes, uint32_t count) {
@@ -146,7 +147,10 @@ bool writeMessages(FileRun& run) {
 
 int32_t writePacket(FileRun& run) {
   run.morePackets = false;
-  printWritingLine(run);
+  // A console that fails at a later packet's line ends the run, but only once
+  // the packets this file already wrote are undone: a posting is all or nothing.
+  run.consoleFailure = printWritingLine(run);
+  if (run.consoleFailure != 0) return 0;
   idleIfDue();
   ++spinnerCounter;
   if (!openPacket(run)) return 0;
@@ -248,6 +252,7 @@ int32_t processFile(ShortText inputPath, ShortText packetName) {
   closeText(run.input);
   if (run.lastResult == 0) {
     undoPackets(run);
+    if (run.consoleFailure != 0) ioFailureExit(run.consoleFailure);
     return 0;
   }
   closePacket(run);  // its terminator is already in place

@@ -12,12 +12,14 @@
 static char pending[4096];
 static uint32_t pendingLength = 0;
 
-void consoleFlush() {
-  if (pendingLength == 0) return;
+int consoleTryFlush() {
+  if (pendingLength == 0) return 0;
   uint32_t count = pendingLength;
   pendingLength = 0;
-  checkIo(consoleWriteBytes(pending, count));
+  return consoleWriteBytes(pending, count);
 }
+
+void consoleFlush() { checkIo(consoleTryFlush()); }
 
 void consoleFlushUnchecked() {
   if (pendingLength == 0) return;

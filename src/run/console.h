@@ -11,6 +11,9 @@ void consolePut(const char* text);
 void consoleEndLine();
 /// Writes everything held back, at once; a failure ends the run.
 void consoleFlush();
+/// Writes everything held back, at once; returns the result code, so that the
+/// caller can put things back in order before the run ends with it.
+int consoleTryFlush();
 /// Writes everything held back in one attempt and ignores a failure: for the
 /// exit after a failed operation, when the console itself may be what failed.
 void consoleFlushUnchecked();

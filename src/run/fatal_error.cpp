@@ -4,6 +4,7 @@
 #include "run/exit.h"
 #include "text/numbers.h"
 #include "text/path_parts.h"
+#include "time/state_file.h"
 
 static constexpr const char* kSwitchLines[] = {
     "Switches:",
@@ -32,5 +33,6 @@ void ioFailureExit(int code) {
   consoleFlushUnchecked();
   ShortText report = makeText("[-] I/O error ") + padNumber(code, 1) + "\r\n";
   consoleWriteBytes(report.chars, report.length);
+  saveStateAfterFailure();
   exitProcess(code);
 }

@@ -8,6 +8,10 @@
 
 ShortText programDir;
 
+// What readStateFile loaded, to tell whether the run has handed out dates since.
+static bool stateLoaded = false;
+static int32_t loadedTimestamp = 0;
+
 static void storeLittleEndian(int32_t value, uint8_t bytes[4]) {
   uint32_t v = static_cast<uint32_t>(value);
   for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(v >> (8 * i));
@@ -46,6 +50,8 @@ void readStateFile() {
                                          static_cast<uint32_t>(record[3]) << 24);
   }
   checkIo(closeFile(file));
+  stateLoaded = true;
+  loadedTimestamp = lastTimestamp;
 }
 
 void writeStateFile() {
@@ -54,4 +60,14 @@ void writeStateFile() {
   checkIo(seekFile(file, 0));
   checkIo(writeRecord(file));
   checkIo(closeFile(file));
+}
+
+void saveStateAfterFailure() {
+  // The dates handed out may stand in packets that stay: the next run must go
+  // on after them, or it would repeat their MSGID serials.
+  if (!stateLoaded || lastTimestamp == loadedTimestamp) return;
+  FileHandle file;
+  if (openExistingFile(programDir + stateFileName, &file) != 0) return;
+  if (seekFile(file, 0) == 0) writeRecord(file);
+  closeFile(file);
 }

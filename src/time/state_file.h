@@ -11,3 +11,6 @@ extern ShortText programDir;
 void readStateFile();
 /// Stores lastTimestamp as the state file's first record.
 void writeStateFile();
+/// For a run that ends through a failure: stores lastTimestamp when the run has
+/// handed out dates since readStateFile, in one attempt that checks nothing.
+void saveStateAfterFailure();

@@ -53,6 +53,11 @@ def run_into_closed_pipe(ws, args):
         os.close(writer)
 
 
+def msgid_of(message):
+    [line] = [line for line in message.lines() if line.startswith(b'\x01MSGID: ')]
+    return line
+
+
 def terminal_view(out):
     """The lines a terminal shows: CR goes back to the line's start and the
     bytes after it overwrite what stood there."""
@@ -133,6 +138,30 @@ class UnwritableConsoleTest(unittest.TestCase):
                         self.assertEqual(ws.state(), state)
                     else:
                         self.assertEqual(fs.body_lines(messages[-1]), [b'First'])
+                        # The failed run's dates stand in the packet: a run in the
+                        # same second goes on after them, with other MSGIDs.
+                        self.assertGreater(fs.state_value(ws.state()), fs.state_value(state))
+                        out, exit_code = ws.run(['in\\a.txt', 'p.pkt', '-Aecho', '-F,2:5020/1'])
+                        self.assertEqual(exit_code, 0, out)
+                        msgids = [msgid_of(m) for m in fs.walk_packet(ws.packets()[name])]
+                        self.assertEqual(len(set(msgids)), len(msgids), msgids)
+
+
+    def test_a_console_that_fails_at_a_rollover_leaves_no_part_of_the_file_posted(self):
+        # The third write is the Writing line of the packet the text rolls over
+        # into: the first packet already holds parts of the text, and they go.
+        args = ['long.txt', 'p.pkt', '-Aecho', '-F,2:5020/1', '-M1,1']
+        for target in fs.NATIVE_TARGETS:
+            with self.subTest(target=target):
+                if fs.missing(target, faults=True):
+                    self.skipTest(fs.missing(target, faults=True))
+                ws = self.workspace(target, earlier_run=True)
+                ws.write('long.txt', fs.numbered_lines(60))
+                files = ws.files()
+                out, exit_code = ws.run(args, fault='stdout=3')
+                self.assertEqual(exit_code, min(FULL_CODES[target]), out)
+                self.assertTrue(out.endswith(b'[-] I/O error %d\r\n' % exit_code), out)
+                self.assertEqual(ws.files(), files)
 
 
 class NotAPacketReportTest(harness.TargetTestCase):
