@@ -116,8 +116,11 @@ def banner(target):
     return b'\r\nQ-Lume 0.06/Beta/' + PROGRAMS[target][2] + b'\r\n'
 
 
-def usage_screen(target):
-    return b'Usage: ' + program_name(target) + b' Text.Txt [Packet.Pkt] [<Switches>]\r\n' + SWITCH_LINES
+def usage_screen(target, name=None):
+    """The usage screen; its first line shows the program's file name, by
+    default that of the workspace's copy."""
+    name = program_name(target) if name is None else name
+    return b'Usage: ' + name + b' Text.Txt [Packet.Pkt] [<Switches>]\r\n' + SWITCH_LINES
 
 
 def fatal_output(target, message):

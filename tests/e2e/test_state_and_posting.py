@@ -70,6 +70,7 @@ class StateFileTest(harness.TargetTestCase):
                 out, code = ws.run(['a.txt'] + ECHO)
                 self.assertEqual(code, 100)
                 self.assertTrue(out.startswith(harness.banner(target)))
+                self.assertNotIn(b'Processing', out)
                 with open(ws.state_file(), 'rb') as f:
                     self.assertEqual(f.read(), b'\1\2')
                 self.assertEqual(os.listdir(ws.work), ['a.txt'])
