@@ -108,6 +108,8 @@ class SameOnEveryTargetTest(harness.TargetTestCase):
             (name,) = [n for n in os.listdir(ws.work) if n.lower() == 'p.pkt']
             with open(ws.path(name), 'rb') as f:
                 packets[target] = f.read()
+        if not packets:
+            self.skipTest('no program can run here')
         return packets
 
     def test_packets_differ_only_in_the_target_marks(self):
