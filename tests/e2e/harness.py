@@ -261,9 +261,13 @@ class TargetTestCase(unittest.TestCase):
     def workspace(self, target):
         """A fresh workspace for target, removed when the test ends; skips the
         (sub)test when the target cannot run here."""
-        reason = skip_reason(target)
+        return self.kept_workspace(skip_reason(target), Workspace, target)
+
+    def kept_workspace(self, reason, kind, *args, **kwargs):
+        """A workspace kind(*args, **kwargs), removed when the test ends; skips
+        the (sub)test instead when there is a reason why it cannot run."""
         if reason is not None:
             self.skipTest(reason)
-        ws = Workspace(target)
+        ws = kind(*args, **kwargs)
         self.addCleanup(ws.close)
         return ws
