@@ -3,11 +3,11 @@
 // platform.h must do; its file is built into the test program of each stand-in
 // layer (see CMakeLists.txt), and where the layers differ a table gives each
 // layer's answer: the test takes the column of the layer it is built over.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "platform/platform.h"
 #include "platform/standin_host/host_names.h"

@@ -43,7 +43,8 @@ TEST_F(Search, WalksTheVisibleFilesInTheTargetsNames) {
 }
 
 TEST_F(Search, NothingMatches) {
-  for (const char* mask : {"*.pkt", ".hidden.txt", "HIDDEN~1.TXT", "dir.txt", "DIR.TXT", "nodir\\*.txt", "NODIR\\*.*"}) {
+  for (const char* mask :
+       {"*.pkt", ".hidden.txt", "HIDDEN~1.TXT", "dir.txt", "DIR.TXT", "nodir\\*.txt", "NODIR\\*.*"}) {
     ShortText name;
     EXPECT_FALSE(findFirst(makeText(mask), &name)) << mask;
     EXPECT_FALSE(findNext(&name)) << mask;

@@ -147,7 +147,7 @@ class PacketFixture : public ::testing::Test {
   /// Netmail from the point 2:5020/100.3 to 1:234/5, also the packet destination.
   void useNetmail() {
     usePosting({"netmail", "Q-Lume", "2:5020/100.3", "SysOp", "1:234/5", "1:234/5", "Something",
-         "-=( Automatically posted message )=-", true});
+                "-=( Automatically posted message )=-", true});
   }
 
   /// What sets the two kinds of posting apart.

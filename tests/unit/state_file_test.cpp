@@ -101,7 +101,8 @@ TEST_F(StateFileTest, AFileShorterThanARecordEndsTheRunWithCode100) {
 
 TEST_F(StateFileTest, AFileThatCannotBeCreatedEndsInTheUsageScreen) {
   programDir = programDir + "missing\\";
-  EXPECT_EXIT(readStateFile(), ::testing::ExitedWithCode(1), ::testing::Matcher<const std::string&>(errorScreen("Can't create tempfile")));
+  EXPECT_EXIT(readStateFile(), ::testing::ExitedWithCode(1),
+              ::testing::Matcher<const std::string&>(errorScreen("Can't create tempfile")));
   EXPECT_FALSE(std::filesystem::exists(dir + "missing"));
 }
 
