@@ -204,3 +204,17 @@ def toss(packet_paths, areas=(), aka='2:5020/1', dupes=False):
     result.bad = stored.pop(BAD_TAG)
     result.areas = stored
     return result
+
+
+def toss_contents(packets, areas=(), **options):
+    """Tosses packets given as {name: bytes}, in the order of their names, as
+    toss does; each is tossed under its file name in lower case (a name may
+    have folders in front). Gives a TossResult."""
+    with tempfile.TemporaryDirectory(prefix='qlume-packets-') as tmp:
+        paths = []
+        for name, data in sorted(packets.items()):
+            path = os.path.join(tmp, os.path.basename(name).lower())
+            with open(path, 'wb') as f:
+                f.write(data)
+            paths.append(path)
+        return toss(paths, areas=areas, **options)

@@ -81,7 +81,7 @@ class Workspace(harness.Workspace):
             raise ValueError('the DOS command tail holds at most %d characters: %r' % (DOS_TAIL_LIMIT, args))
         return [str(self.program)] + list(args)
 
-    def run(self, args, clock=CLOCK, fault=None, cwd=None, timeout=RUN_TIMEOUT):
+    def run(self, args, cwd=None, clock=CLOCK, fault=None, timeout=RUN_TIMEOUT):
         """Runs the program in work/ (or cwd), with the write-fault setting
         fault; gives (stdout bytes, exit code), the exit code negative when a
         signal ended the run. Nothing may go to standard error."""
@@ -138,6 +138,17 @@ class Workspace(harness.Workspace):
             return int(tally_path.read_text()) if tally_path.exists() else 0
         finally:
             probe.close()
+
+
+class TargetTestCase(harness.TargetTestCase):
+    """A test case whose workspaces are this module's."""
+
+    def workspace(self, target, faults=False, **names):
+        """A workspace of this module for target (bin_name and work_name name
+        its folders), removed when the test ends; skips the (sub)test when the
+        target cannot run here, or not with the write-fault library where
+        faults asks for it."""
+        return self.kept_workspace(missing(target, faults), Workspace, target, **names)
 
 
 def state_value(data):

@@ -116,8 +116,11 @@ def banner(target):
     return b'\r\nQ-Lume 0.06/Beta/' + PROGRAMS[target][2] + b'\r\n'
 
 
-def usage_screen(target):
-    return b'Usage: ' + program_name(target) + b' Text.Txt [Packet.Pkt] [<Switches>]\r\n' + SWITCH_LINES
+def usage_screen(target, name=None):
+    """The usage screen; its first line shows the program's file name, by
+    default that of the workspace's copy."""
+    name = program_name(target) if name is None else name
+    return b'Usage: ' + name + b' Text.Txt [Packet.Pkt] [<Switches>]\r\n' + SWITCH_LINES
 
 
 def fatal_output(target, message):
@@ -258,9 +261,13 @@ class TargetTestCase(unittest.TestCase):
     def workspace(self, target):
         """A fresh workspace for target, removed when the test ends; skips the
         (sub)test when the target cannot run here."""
-        reason = skip_reason(target)
+        return self.kept_workspace(skip_reason(target), Workspace, target)
+
+    def kept_workspace(self, reason, kind, *args, **kwargs):
+        """A workspace kind(*args, **kwargs), removed when the test ends; skips
+        the (sub)test instead when there is a reason why it cannot run."""
         if reason is not None:
             self.skipTest(reason)
-        ws = Workspace(target)
+        ws = kind(*args, **kwargs)
         self.addCleanup(ws.close)
         return ws

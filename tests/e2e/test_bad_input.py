@@ -6,7 +6,6 @@ import dataclasses
 import os
 import random
 import struct
-import tempfile
 import typing
 import unittest
 
@@ -129,11 +128,7 @@ def check_appended_behind(old):
         test.assertEqual([m.from_name for m in messages], [b'Other Writer', b'Q-Lume'])
         if not crashmail.available():
             return
-        with tempfile.TemporaryDirectory() as tmp:
-            path = os.path.join(tmp, NAMED)
-            with open(path, 'wb') as f:
-                f.write(data)
-            tossed = crashmail.toss([path], areas=['ECHO'])
+        tossed = crashmail.toss_contents({NAMED: data}, areas=['ECHO'])
         test.assertEqual(tossed.problems(), [])
         test.assertEqual([m.from_name for m in tossed.areas['ECHO']], [b'Other Writer', b'Q-Lume'])
     return check
@@ -263,7 +258,7 @@ CASES = [
 ]
 
 
-class BadInputTest(unittest.TestCase):
+class BadInputTest(fs.TargetTestCase):
 
     def check_packets(self, ws, toss, foreign):
         """Every packet anywhere in the working folder is whole, but for the
@@ -273,16 +268,9 @@ class BadInputTest(unittest.TestCase):
             fs.walk_packet(data)
         if not toss or not packets or not crashmail.available():
             return
-        with tempfile.TemporaryDirectory() as tmp:
-            paths = []
-            for name, data in packets.items():
-                path = os.path.join(tmp, os.path.basename(name).lower())
-                with open(path, 'wb') as f:
-                    f.write(data)
-                paths.append(path)
-            areas = {m.lines()[0][len(b'AREA:'):].decode('latin-1') for d in packets.values()
-                     for m in fs.walk_packet(d) if m.lines()[0].startswith(b'AREA:')}
-            tossed = crashmail.toss(paths, areas=sorted(areas))
+        areas = {m.lines()[0][len(b'AREA:'):].decode('latin-1') for d in packets.values()
+                 for m in fs.walk_packet(d) if m.lines()[0].startswith(b'AREA:')}
+        tossed = crashmail.toss_contents(packets, areas=sorted(areas))
         self.assertEqual(tossed.problems(), [])
 
     def check_case(self, case, ws):
@@ -314,21 +302,12 @@ class BadInputTest(unittest.TestCase):
         for case in CASES:
             for target in case.targets:
                 with self.subTest(case.label, target=target):
-                    if fs.missing(target):
-                        self.skipTest(fs.missing(target))
-                    ws = fs.Workspace(target)
-                    try:
-                        self.check_case(case, ws)
-                    finally:
-                        ws.close()
+                    self.check_case(case, self.workspace(target))
 
     def test_blanks_in_the_program_and_working_folders(self):
         for target in fs.ALL_TARGETS:
             with self.subTest(target=target):
-                if fs.missing(target):
-                    self.skipTest(fs.missing(target))
-                ws = fs.Workspace(target, bin_name='my bin', work_name='my work')
-                self.addCleanup(ws.close)
+                ws = self.workspace(target, bin_name='my bin', work_name='my work')
                 ws.write('a.txt', TEXT)
                 out, code = ws.run(['a.txt', NAMED, '-Aecho', SENDER])
                 self.assertEqual((code, fs.results(out)), (0, [('a.txt', True)]), out)
@@ -337,7 +316,7 @@ class BadInputTest(unittest.TestCase):
                 self.assertEqual(fs.body_lines(fs.walk_packet(packet)[0]), [b'Hello', b'World'])
 
 
-class BigTextTest(unittest.TestCase):
+class BigTextTest(fs.TargetTestCase):
     """A sparse text of 1 GiB: a first line, 1023 lines of about a MiB of NUL
     bytes each, a last line. Every long line gives its first 255 bytes, the
     NULs as blanks."""
@@ -359,10 +338,7 @@ class BigTextTest(unittest.TestCase):
     def test_a_sparse_text_of_one_gib(self):
         for target in fs.ALL_TARGETS:
             with self.subTest(target=target):
-                if fs.missing(target):
-                    self.skipTest(fs.missing(target))
-                ws = fs.Workspace(target)
-                self.addCleanup(ws.close)
+                ws = self.workspace(target)
                 (ws.work / 'in').mkdir()
                 expected = self.make_text(ws.work / 'in' / 'big.txt')
                 out, code = ws.run(['in\\big.txt', NAMED, '-Aecho', SENDER, '-M60'])

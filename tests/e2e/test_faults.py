@@ -11,7 +11,6 @@ state file. A real tiny tmpfs shows the same without the library.
 import os
 import shutil
 import subprocess
-import tempfile
 import unittest
 
 import crashmail
@@ -42,8 +41,7 @@ class Scenario:
 
     def __init__(self, test, target):
         self.test = test
-        pristine = fs.Workspace(target)
-        test.addCleanup(pristine.close)
+        pristine = test.workspace(target, faults=True)
         # Earlier runs: the named packet holds one message; the name the posting
         # rolls over to first holds another.
         pristine.write('old/e1.txt', b'an earlier message\r\n')
@@ -101,7 +99,7 @@ class Scenario:
         self.test.assertGreater(self.writes, self.writes_a)
 
 
-class WriteFaultTest(unittest.TestCase):
+class WriteFaultTest(fs.TargetTestCase):
 
     # (label, fault setting, whether the disk has room again after the failed write)
     MODES = [
@@ -113,8 +111,6 @@ class WriteFaultTest(unittest.TestCase):
     def test_every_failing_write_of_a_posting_undoes_that_file_only(self):
         for target in fs.NATIVE_TARGETS:
             with self.subTest(target=target):
-                if fs.missing(target, faults=True):
-                    self.skipTest(fs.missing(target, faults=True))
                 scenario = Scenario(self, target)
                 self.check_tossed(scenario.after_both)
                 for label, setting, transient in self.MODES:
@@ -162,25 +158,17 @@ class WriteFaultTest(unittest.TestCase):
         """A fault-free result, tossed: every message arrives and none is refused."""
         if not crashmail.available():
             return
-        with tempfile.TemporaryDirectory() as tmp:
-            paths = []
-            for name, data in sorted(packets.items()):
-                path = os.path.join(tmp, name.lower())
-                with open(path, 'wb') as f:
-                    f.write(data)
-                paths.append(path)
-            tossed = crashmail.toss(paths, areas=['ECHO'])
+        tossed = crashmail.toss_contents(packets, areas=['ECHO'])
         self.assertEqual(tossed.problems(), [])
         self.assertEqual(len(tossed.areas['ECHO']), sum(len(fs.walk_packet(d)) for d in packets.values()))
 
 
-class FullDiskEverywhereTest(unittest.TestCase):
+class FullDiskEverywhereTest(fs.TargetTestCase):
     """Every write fails, the state file's too: the run ends on the state file
     with one line and the failed operation's code, and nothing changes."""
 
-    def workspace(self, target):
-        ws = fs.Workspace(target)
-        self.addCleanup(ws.close)
+    def posting_workspace(self, target):
+        ws = self.workspace(target, faults=True)
         ws.write('in/a.txt', fs.numbered_lines(40))
         ws.write('in/b.txt', SMALL_LINE + b'\r\n')
         return ws
@@ -192,9 +180,7 @@ class FullDiskEverywhereTest(unittest.TestCase):
     def test_packets_and_state_stay_as_they_were(self):
         for target in fs.NATIVE_TARGETS:
             with self.subTest(target=target):
-                if fs.missing(target, faults=True):
-                    self.skipTest(fs.missing(target, faults=True))
-                ws = self.workspace(target)
+                ws = self.posting_workspace(target)
                 ws.write('old/e1.txt', b'an earlier message\r\n')
                 out, code = ws.run(['old\\e1.txt', NAMED, '-Aecho', SENDER], clock=EARLIER_CLOCK)
                 self.assertEqual(code, 0, out)
@@ -210,9 +196,7 @@ class FullDiskEverywhereTest(unittest.TestCase):
     def test_a_state_file_that_cannot_be_written_at_the_start_is_not_left_behind(self):
         for target in fs.NATIVE_TARGETS:
             with self.subTest(target=target):
-                if fs.missing(target, faults=True):
-                    self.skipTest(fs.missing(target, faults=True))
-                ws = self.workspace(target)
+                ws = self.posting_workspace(target)
                 out, code = ws.run(posting_args('in\\*.txt'), fault='from=1')
                 self.assertNotEqual(code, 0, out)
                 self.assertTrue(self.io_error_line(out, code), out)
@@ -223,7 +207,7 @@ class FullDiskEverywhereTest(unittest.TestCase):
                 self.assertEqual((code, fs.results(out)), (0, [('a.txt', True), ('b.txt', True)]), out)
 
 
-class TinyTmpfsTest(unittest.TestCase):
+class TinyTmpfsTest(fs.TargetTestCase):
     """The packet folder on a real tmpfs too small for the posting."""
 
     SIZE = '64k'
@@ -242,10 +226,7 @@ class TinyTmpfsTest(unittest.TestCase):
             self.skipTest('no mount command')
         for target in fs.ALL_TARGETS:
             with self.subTest(target=target):
-                if fs.missing(target):
-                    self.skipTest(fs.missing(target))
-                ws = fs.Workspace(target)
-                self.addCleanup(ws.close)
+                ws = self.workspace(target)
                 out_dir = ws.work / 'out'
                 self.mount_tiny(out_dir)
                 ws.write('old/e1.txt', b'an earlier message\r\n')

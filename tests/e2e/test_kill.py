@@ -6,9 +6,7 @@ The kills come two ways: from the write-fault library, right before each
 write of a short posting (every moment between two writes, deterministic),
 and from outside, at moments spread over a long posting.
 """
-import os
 import signal
-import tempfile
 import time
 import unittest
 
@@ -29,12 +27,12 @@ def split_lines(data):
     return data.split(b'\r\n')[:-1]
 
 
-class KillTest(unittest.TestCase):
+class KillTest(fs.TargetTestCase):
 
-    def pristine(self, target):
-        """A workspace whose named packet holds three messages of earlier runs."""
-        ws = fs.Workspace(target)
-        self.addCleanup(ws.close)
+    def pristine(self, target, faults=False):
+        """A workspace whose named packet holds three messages of earlier runs;
+        skips the (sub)test when the target cannot run here (see workspace)."""
+        ws = self.workspace(target, faults)
         ws.write('old/e1.txt', fs.numbered_lines(30, tag=b'old '))
         out, code = ws.run(['old\\e1.txt', NAMED, '-Aecho', SENDER, '-M1'], clock=EARLIER_CLOCK)
         self.assertEqual(code, 0, out)
@@ -77,14 +75,7 @@ class KillTest(unittest.TestCase):
     def check_tossed(self, packets, old):
         if not crashmail.available():
             return
-        with tempfile.TemporaryDirectory() as tmp:
-            paths = []
-            for packet, data in sorted(packets.items()):
-                path = os.path.join(tmp, packet.lower())
-                with open(path, 'wb') as f:
-                    f.write(data)
-                paths.append(path)
-            tossed = crashmail.toss(paths, areas=['ECHO'])
+        tossed = crashmail.toss_contents(packets, areas=['ECHO'])
         self.assertEqual(tossed.problems(), [])
         texts = [m.text for m in tossed.areas['ECHO']]
         for message in old:
@@ -106,10 +97,8 @@ class KillTest(unittest.TestCase):
         for target in fs.NATIVE_TARGETS:
             for sizes, least_writes in cases:
                 with self.subTest(target=target, sizes=sizes):
-                    if fs.missing(target, faults=True):
-                        self.skipTest(fs.missing(target, faults=True))
                     args = ['in\\a.txt', NAMED, '-Aecho', SENDER, sizes]
-                    pristine, name = self.pristine(target)
+                    pristine, name = self.pristine(target, faults=True)
                     pristine.write('in/a.txt', text)
                     before = pristine.packets()[name]
                     writes = pristine.tally(args)
@@ -142,8 +131,6 @@ class KillTest(unittest.TestCase):
         args = ['in\\big.txt', NAMED, '-Aecho', SENDER, '-M60,2000000']
         for target in fs.NATIVE_TARGETS:
             with self.subTest(target=target):
-                if fs.missing(target):
-                    self.skipTest(fs.missing(target))
                 ws, name = self.pristine(target)
                 ws.write('in/big.txt', text)
                 packets, state = ws.packets(), ws.state()

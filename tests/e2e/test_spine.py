@@ -25,7 +25,8 @@ class SpineTest(harness.TargetTestCase):
         for target in TARGETS:
             with self.subTest(target=target):
                 ws = self.workspace(target)
-                for name in ('beta.txt', 'Alpha.txt', 'GAMMA.TXT', '.hidden.txt', 'folder.txt/inner.txt', 'other.dat'):
+                for name in ('beta.txt', 'Alpha.txt', 'GAMMA.TXT', '.hidden.txt', 'folder.txt/inner.txt',
+                             '.hidden-folder.txt/inner.txt', 'other.dat'):
                     ws.write(name)
                 ws.write('ro.txt', mode=0o444)
                 stdout, code = ws.run(['*.txt'] + WALK_SWITCHES)

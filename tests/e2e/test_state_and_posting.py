@@ -70,6 +70,7 @@ class StateFileTest(harness.TargetTestCase):
                 out, code = ws.run(['a.txt'] + ECHO)
                 self.assertEqual(code, 100)
                 self.assertTrue(out.startswith(harness.banner(target)))
+                self.assertNotIn(b'Processing', out)
                 with open(ws.state_file(), 'rb') as f:
                     self.assertEqual(f.read(), b'\1\2')
                 self.assertEqual(os.listdir(ws.work), ['a.txt'])
@@ -107,6 +108,8 @@ class SameOnEveryTargetTest(harness.TargetTestCase):
             (name,) = [n for n in os.listdir(ws.work) if n.lower() == 'p.pkt']
             with open(ws.path(name), 'rb') as f:
                 packets[target] = f.read()
+        if not packets:
+            self.skipTest('no program can run here')
         return packets
 
     def test_packets_differ_only_in_the_target_marks(self):

@@ -1,28 +1,20 @@
-"""End-to-end tests of what is particular to qlume-w32, run under Wine."""
+"""End-to-end tests of what is particular to qlume-w32, run under Wine: the
+program's own file name, its directory, its console bytes and the Windows
+splitting of the command line. What every target does is tested for all
+three through the harness."""
 import datetime
 import os
 import shutil
 import struct
-import tempfile
 import unittest
 
+import harness
 import wine
+from harness import CHECK
 
-# The program that Wine runs here; each test copies it under the shipped name.
-EXE = wine.program_path()
-CLOCK = '2000-01-05 09:07:03'
-STATE_FILE = 'Q$Lume.$$$'
-
-USAGE = (b"Usage: qlume-w32.exe Text.Txt [Packet.Pkt] [<Switches>]\r\n"
-         b"Switches:\r\n"
-         b" -A[<areatag or 'netmail'>][,<packet directory>]\r\n"
-         b" -F[<'From' name>],<'From' MsgId>[,<'From' address>]\r\n"
-         b" -T[<'To' name>],<'To' address>[,<Packet destinaton>]\r\n"
-         b" -S[<Message subject>]\r\n"
-         b" -O[<Message origin>]\r\n"
-         b" -M[<Message size (kB)>][,<Packet size (kB)>]\r\n")
-BANNER = b'\r\nQ-Lume 0.06/Beta/W32\r\n'
-CHECK = b'\xfb'
+ECHO = ['-Aecho', '-F,1:234/5']
+# The file name the program is shipped under, which the usage line shows.
+SHIPPED_NAME = b'qlume-w32.exe'
 
 
 def seconds_since_1995(clock):
@@ -36,52 +28,28 @@ def packed_message_strings(packet):
     return strings[:4]
 
 
-@unittest.skipUnless(wine.available() and EXE.is_file(), 'qlume-w32.exe or Wine is not there')
-class W32Test(unittest.TestCase):
-    """Each test has its own copy of the program in bin/ (the state file lies
-    beside it) and its own working directory work/."""
+class W32Test(harness.TargetTestCase):
+    """Each test runs in a workspace of the harness: the program in bin/ (the
+    state file lies beside it), the runs in work/."""
 
     def setUp(self):
-        self.root = tempfile.mkdtemp(prefix='qlume-w32-')
-        self.addCleanup(shutil.rmtree, self.root, ignore_errors=True)
-        self.bin = os.path.join(self.root, 'bin')
-        self.work = os.path.join(self.root, 'work')
-        os.mkdir(self.bin)
-        os.mkdir(self.work)
-        self.exe = os.path.join(self.bin, 'qlume-w32.exe')
-        shutil.copyfile(EXE, self.exe)
-
-    def run_w32(self, raw):
-        return wine.run_w32(self.exe, raw, self.work, CLOCK)
-
-    def write(self, name, data=b'Hello\r\nWorld\r\n'):
-        with open(os.path.join(self.work, name), 'wb') as f:
-            f.write(data)
-
-    def state_file(self):
-        return os.path.join(self.bin, STATE_FILE)
-
-    def test_no_parameter_shows_banner_and_usage_byte_for_byte(self):
-        out, code = self.run_w32('')
-        self.assertEqual(out, BANNER + b'[' + CHECK + b'] Error: Too few parameters\r\n' + USAGE)
-        self.assertEqual(code, 1)
-        self.assertFalse(os.path.exists(self.state_file()))
+        self.ws = self.workspace('w32')
 
     def test_run_reports_with_raw_bytes_and_state_file_beside_exe(self):
-        self.write('a.txt')
-        out, code = self.run_w32('a.txt out.pkt -Aecho -F,1:234/5')
+        self.ws.write('a.txt')
+        out, code = self.ws.run(['a.txt', 'out.pkt'] + ECHO)
         self.assertEqual(code, 0)
-        self.assertTrue(out.startswith(BANNER + b'[' + CHECK + b'] Processing: a.txt\r\n'), out)
+        self.assertTrue(out.startswith(harness.banner('w32') + b'[' + CHECK + b'] Processing: a.txt\r\n'), out)
         self.assertTrue(out.endswith(b'[' + CHECK + b'] Done\r\n\r\n[' + CHECK + b'] Time pass: 00:00:00\r\n'), out)
-        self.assertNotIn(STATE_FILE, os.listdir(self.work))
-        with open(self.state_file(), 'rb') as f:
-            self.assertEqual(struct.unpack('<i', f.read()), (seconds_since_1995(CLOCK),))
+        self.assertNotIn(harness.STATE_FILE, os.listdir(self.ws.work))
+        with open(os.path.join(self.ws.bin, harness.STATE_FILE), 'rb') as f:
+            self.assertEqual(struct.unpack('<i', f.read()), (seconds_since_1995(harness.DEFAULT_CLOCK),))
 
     def test_quoted_words_arrive_as_one_parameter_without_quotes(self):
-        self.write('a.txt')
-        out, code = self.run_w32('a.txt out.pkt -Aecho -F"John Smith",1:234/5 -S"Hello world"')
+        self.ws.write('a.txt')
+        out, code = self.ws.run(['a.txt', 'out.pkt', '-Aecho', '-F"John', 'Smith",1:234/5', '-S"Hello', 'world"'])
         self.assertEqual(code, 0, out)
-        with open(os.path.join(self.work, 'out.pkt'), 'rb') as f:
+        with open(self.ws.path('out.pkt'), 'rb') as f:
             date, to_name, from_name, subject = packed_message_strings(f.read())
         self.assertEqual(date, b'05 Jan 00  09:07:03')
         self.assertEqual(to_name, b'All')
@@ -91,47 +59,20 @@ class W32Test(unittest.TestCase):
         self.assertEqual(subject, b'Hello world')
 
     def test_pair_of_quotes_alone_is_no_parameter(self):
-        self.write('a.txt')
+        self.ws.write('a.txt')
         # Were "" an empty parameter, it would stand where the packet name goes.
-        out, code = self.run_w32('a.txt "" out.pkt -Aecho -F,1:234/5')
+        out, code = self.ws.run(['a.txt', '""', 'out.pkt'] + ECHO)
         self.assertEqual(code, 0, out)
-        self.assertTrue(os.path.isfile(os.path.join(self.work, 'out.pkt')))
+        self.assertTrue(os.path.isfile(self.ws.path('out.pkt')))
 
     def test_parameter_0_is_the_module_file_name(self):
         # Started by a bare word, found in the current directory: the usage
         # line still shows the module's file name with its extension.
-        out, code = wine.run_w32(self.exe, '', self.bin, CLOCK, program_word='qlume-w32')
+        exe = os.path.join(self.ws.bin, SHIPPED_NAME.decode('ascii'))
+        shutil.copy2(self.ws.program, exe)
+        out, code = wine.run_w32(exe, '', self.ws.bin, harness.DEFAULT_CLOCK, program_word='qlume-w32')
         self.assertEqual(code, 1)
-        self.assertTrue(out.endswith(USAGE), out)
-
-    def test_search_skips_hidden_files_and_directories(self):
-        self.write('b.txt')
-        self.write('.hidden.txt')
-        os.mkdir(os.path.join(self.work, 'a.txt'))
-        os.mkdir(os.path.join(self.work, '.c.txt'))
-        self.write('C.TXT')
-        out, code = self.run_w32('*.txt out.pkt -Aecho -F,1:234/5')
-        self.assertEqual(code, 0, out)
-        processed = [line for line in out.split(b'\r\n') if b'Processing:' in line]
-        self.assertEqual(processed, [b'[' + CHECK + b'] Processing: b.txt', b'[' + CHECK + b'] Processing: c.txt'])
-
-    def test_mask_matching_only_hidden_and_directories_finds_nothing(self):
-        self.write('.hidden.txt')
-        os.mkdir(os.path.join(self.work, 'dir.txt'))
-        out, code = self.run_w32('*.txt out.pkt -Aecho -F,1:234/5')
-        self.assertEqual(code, 1)
-        self.assertIn(b'[' + CHECK + b"] Error: Can't find input file\r\n" + USAGE, out)
-
-    def test_short_state_file_ends_the_run_with_code_100(self):
-        self.write('a.txt')
-        with open(self.state_file(), 'wb') as f:
-            f.write(b'\x01\x02')
-        out, code = self.run_w32('a.txt out.pkt -Aecho -F,1:234/5')
-        self.assertEqual(code, 100, out)
-        self.assertNotIn(b'Processing', out)
-        with open(self.state_file(), 'rb') as f:
-            self.assertEqual(f.read(), b'\x01\x02')
-        self.assertFalse(os.path.exists(os.path.join(self.work, 'out.pkt')))
+        self.assertTrue(out.endswith(harness.usage_screen('w32', SHIPPED_NAME)), out)
 
 
 if __name__ == '__main__':

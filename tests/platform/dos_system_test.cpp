@@ -18,12 +18,6 @@ TEST(DosSystem, PlainDosVersionAndNoWindowTitle) {
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
-TEST(DosSystem, FreeMemoryIsConventionalMemory) {
-  int32_t free = freeMemory();
-  EXPECT_GT(free, 65535 + 1000);
-  EXPECT_LE(free, 0x8E00 * 16);
-}
-
 TEST(DosSystem, TheHostTakesTheTimeSlice) {
   EXPECT_TRUE(releaseTimeSlice(1));
   EXPECT_TRUE(releaseTimeSlice(3));

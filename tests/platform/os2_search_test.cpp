@@ -1,63 +1,13 @@
+// What only the OS/2 stand-in shows of the search: DosFindFirst and DosFindNext
+// filling several entries at once, with their attributes.
 #include <cstddef>
 
 #include "platform/os2_standin/doscalls.h"
-#include "platform/platform.h"
-#include "temp_dir.h"
+#include "search_folder.h"
 
 namespace {
 
-std::string textOf(const ShortText& t) { return std::string(t.chars, t.length); }
-
-std::vector<std::string> walk(const char* mask) {
-  std::vector<std::string> names;
-  ShortText name;
-  for (bool found = findFirst(makeText(mask), &name); found; found = findNext(&name)) names.push_back(textOf(name));
-  return names;
-}
-
-class Os2Search : public TempDirTest {
- protected:
-  void SetUp() override {
-    TempDirTest::SetUp();
-    writeHostFile("b.txt");
-    writeHostFile("A.txt");
-    writeHostFile("c.TXT");
-    writeHostFile("Long File Name.txt");
-    writeHostFile(".hidden.txt");
-    writeHostFile("ro.txt", "ro", 0444);
-    writeHostFile("noext");
-    makeHostDir("dir.txt");
-    makeHostDir("Sub");
-    writeHostFile("Sub/inner.txt");
-  }
-};
-
-TEST_F(Os2Search, WalksVisibleFilesByNameWithoutRegardToCase) {
-  using Names = std::vector<std::string>;
-  EXPECT_EQ(walk("*.txt"), (Names{"A.txt", "b.txt", "c.TXT", "Long File Name.txt", "ro.txt"}));
-  EXPECT_EQ(walk("*"), (Names{"A.txt", "b.txt", "c.TXT", "Long File Name.txt", "noext", "ro.txt"}));
-  EXPECT_EQ(walk("?.TXT"), (Names{"A.txt", "b.txt", "c.TXT"}));
-  EXPECT_EQ(walk("SUB\\*.*"), (Names{"inner.txt"}));
-  EXPECT_EQ(walk("long file name.TXT"), (Names{"Long File Name.txt"}));
-}
-
-TEST_F(Os2Search, NothingMatches) {
-  ShortText name;
-  EXPECT_FALSE(findFirst(makeText("*.pkt"), &name));
-  EXPECT_FALSE(findNext(&name));
-  EXPECT_FALSE(findFirst(makeText(".hidden.txt"), &name));
-  EXPECT_FALSE(findFirst(makeText("dir.txt"), &name));
-  EXPECT_FALSE(findFirst(makeText("nodir\\*.txt"), &name));
-}
-
-TEST_F(Os2Search, AStartedSearchEndsAndFreesItsHandle) {
-  // Far more walks than the system has search handles: each must give its handle back.
-  for (int i = 0; i < 40; ++i) ASSERT_EQ(walk("?.txt").size(), 3u) << i;
-  ShortText name;
-  ASSERT_TRUE(findFirst(makeText("*.txt"), &name));
-  ASSERT_TRUE(findFirst(makeText("*.txt"), &name));  // a new search replaces the running one
-  EXPECT_EQ(textOf(name), "A.txt");
-}
+using Os2Search = SearchFolder;
 
 TEST_F(Os2Search, SystemCallsFillSeveralEntriesAndTheirAttributes) {
   FILEFINDBUF3 buffers[4];

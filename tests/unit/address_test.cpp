@@ -6,11 +6,9 @@
 #include <string>
 
 #include "fake_platform.h"
+#include "text_support.h"
 
 namespace {
-
-std::string str(const ShortText& t) { return std::string(t.chars, t.length); }
-ShortText text(const std::string& s) { return makeText(s.data(), s.size()); }
 
 class AddressTest : public ::testing::Test {
  protected:

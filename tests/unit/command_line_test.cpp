@@ -10,15 +10,15 @@
 #include "platform/target.h"
 #include "run/driver.h"
 #include "run/run_settings.h"
+#include "text_support.h"
 #include "time/serial.h"
 #include "time/timestamp.h"
+#include "usage_screen.h"
 
 namespace {
 
 using Fields = std::map<std::string, std::string>;
 using Args = std::vector<std::string>;
-
-std::string str(const ShortText& t) { return std::string(t.chars, t.length); }
 
 /// Every RunSettings field as text, so one comparison shows all differences.
 Fields fieldsOf(const RunSettings& s) {
@@ -70,20 +70,6 @@ const std::vector<std::string> kNet = {"-F,1:234/5", "-T,1:234/6"};
 std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
-}
-
-/// The whole console of a fatal error: error line and usage screen.
-std::string errorScreen(const std::string& message) {
-  return "[\xFB] Error: " + message +
-         "\r\n"
-         "Usage: QLUME.EXE Text.Txt [Packet.Pkt] [<Switches>]\r\n"
-         "Switches:\r\n"
-         " -A[<areatag or 'netmail'>][,<packet directory>]\r\n"
-         " -F[<'From' name>],<'From' MsgId>[,<'From' address>]\r\n"
-         " -T[<'To' name>],<'To' address>[,<Packet destinaton>]\r\n"
-         " -S[<Message subject>]\r\n"
-         " -O[<Message origin>]\r\n"
-         " -M[<Message size (kB)>][,<Packet size (kB)>]\r\n";
 }
 
 /// A regular expression that matches exactly these bytes and nothing else.

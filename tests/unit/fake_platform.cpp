@@ -17,6 +17,7 @@ std::vector<std::string> fakeFoundNames;
 int32_t fakeDate[3];
 int32_t fakeTime[3];
 int32_t fakeTick;
+std::deque<int32_t> fakeTickQueue;
 int32_t fakeFreeMemory;
 int fakeTimeSliceReleases;
 static size_t foundIndex;
@@ -29,6 +30,7 @@ void resetFakePlatform() {
   fakeDate[0] = 2000, fakeDate[1] = 1, fakeDate[2] = 5;
   fakeTime[0] = 9, fakeTime[1] = 7, fakeTime[2] = 3;
   fakeTick = 0;
+  fakeTickQueue.clear();
   fakeFreeMemory = 16 * 1024 * 1024;
   fakeTimeSliceReleases = 0;
   foundIndex = 0;
@@ -146,7 +148,12 @@ void readLocalDate(int32_t* year, int32_t* month, int32_t* day) {
 void readLocalTime(int32_t* hour, int32_t* minute, int32_t* second) {
   *hour = fakeTime[0], *minute = fakeTime[1], *second = fakeTime[2];
 }
-int32_t tickCount() { return fakeTick; }
+int32_t tickCount() {
+  if (fakeTickQueue.empty()) return fakeTick;
+  int32_t tick = fakeTickQueue.front();
+  fakeTickQueue.pop_front();
+  return tick;
+}
 bool releaseTimeSlice(int count) {
   fakeTimeSliceReleases += count;
   return false;

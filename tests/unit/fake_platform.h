@@ -3,6 +3,7 @@
 // parameters, clock, ticks and memory set by the test; files are host files
 // ("\" in a path becomes "/").
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@ extern std::vector<std::string> fakeFoundNames;
 extern int32_t fakeDate[3];  ///< year, month, day
 extern int32_t fakeTime[3];  ///< hour, minute, second
 extern int32_t fakeTick;
+/// Tick readings handed out one by one, in order, before fakeTick.
+extern std::deque<int32_t> fakeTickQueue;
 extern int32_t fakeFreeMemory;
 extern int fakeTimeSliceReleases;
 

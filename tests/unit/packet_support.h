@@ -141,38 +141,44 @@ class PacketFixture : public ::testing::Test {
 
   /// Echomail into area Echo from 2:5020/100 to the packet destination 1:234/5.6.
   void useEchomail() {
-    settings = RunSettings{};
-    settings.areaTag = makeText("Echo");
-    settings.packetDir = makeText(dir.c_str());
-    settings.fromName = makeText("John");
-    settings.fromMsgIdAddress = makeText("2:5020/100");
-    settings.fromAddress = makeText("2:5020/100");
-    settings.toName = makeText("All");
-    settings.toAddress = makeText("2:5020/100");
-    settings.packetDestination = makeText("1:234/5.6");
-    settings.subject = makeText("Hi");
-    settings.origin = makeText("Home");
-    settings.messageSizeKb = 8;
-    settings.packetSizeLimit = 262144;
-    settings.isNetmail = false;
+    usePosting({"Echo", "John", "2:5020/100", "All", "2:5020/100", "1:234/5.6", "Hi", "Home", false});
   }
 
   /// Netmail from the point 2:5020/100.3 to 1:234/5, also the packet destination.
   void useNetmail() {
+    usePosting({"netmail", "Q-Lume", "2:5020/100.3", "SysOp", "1:234/5", "1:234/5", "Something",
+                "-=( Automatically posted message )=-", true});
+  }
+
+  /// What sets the two kinds of posting apart.
+  struct Posting {
+    const char* areaTag;
+    const char* fromName;
+    const char* from;  ///< also the MSGID address
+    const char* toName;
+    const char* to;
+    const char* packetDestination;
+    const char* subject;
+    const char* origin;
+    bool isNetmail;
+  };
+
+  /// Fresh settings for a posting into dir, with the default sizes.
+  void usePosting(const Posting& p) {
     settings = RunSettings{};
-    settings.areaTag = makeText("netmail");
+    settings.areaTag = makeText(p.areaTag);
     settings.packetDir = makeText(dir.c_str());
-    settings.fromName = makeText("Q-Lume");
-    settings.fromMsgIdAddress = makeText("2:5020/100.3");
-    settings.fromAddress = makeText("2:5020/100.3");
-    settings.toName = makeText("SysOp");
-    settings.toAddress = makeText("1:234/5");
-    settings.packetDestination = makeText("1:234/5");
-    settings.subject = makeText("Something");
-    settings.origin = makeText("-=( Automatically posted message )=-");
+    settings.fromName = makeText(p.fromName);
+    settings.fromMsgIdAddress = makeText(p.from);
+    settings.fromAddress = makeText(p.from);
+    settings.toName = makeText(p.toName);
+    settings.toAddress = makeText(p.to);
+    settings.packetDestination = makeText(p.packetDestination);
+    settings.subject = makeText(p.subject);
+    settings.origin = makeText(p.origin);
     settings.messageSizeKb = 8;
     settings.packetSizeLimit = 262144;
-    settings.isNetmail = true;
+    settings.isNetmail = p.isNetmail;
   }
 
   /// Writes an input text and returns its path.

@@ -6,10 +6,9 @@
 #include <cstdint>
 #include <string>
 
-namespace {
+#include "text_support.h"
 
-std::string str(const ShortText& t) { return std::string(t.chars, t.length); }
-ShortText text(const std::string& s) { return makeText(s.data(), s.size()); }
+namespace {
 
 TEST(SerialTest, NextSerialIsTheLinearCongruentialSequence) {
   const struct {

@@ -11,6 +11,7 @@
 
 #include "fake_platform.h"
 #include "time/timestamp.h"
+#include "usage_screen.h"
 
 namespace {
 
@@ -36,17 +37,6 @@ class StateFileTest : public ::testing::Test {
   std::string dir;
   std::string path;
 };
-
-const std::string kUsageScreen =
-    "[\xFB] Error: Can't create tempfile\r\n"
-    "Usage: QLUME.EXE Text.Txt [Packet.Pkt] [<Switches>]\r\n"
-    "Switches:\r\n"
-    " -A[<areatag or 'netmail'>][,<packet directory>]\r\n"
-    " -F[<'From' name>],<'From' MsgId>[,<'From' address>]\r\n"
-    " -T[<'To' name>],<'To' address>[,<Packet destinaton>]\r\n"
-    " -S[<Message subject>]\r\n"
-    " -O[<Message origin>]\r\n"
-    " -M[<Message size (kB)>][,<Packet size (kB)>]\r\n";
 
 TEST_F(StateFileTest, AMissingFileIsCreatedHoldingZero) {
   lastTimestamp = 12345;
@@ -111,7 +101,8 @@ TEST_F(StateFileTest, AFileShorterThanARecordEndsTheRunWithCode100) {
 
 TEST_F(StateFileTest, AFileThatCannotBeCreatedEndsInTheUsageScreen) {
   programDir = programDir + "missing\\";
-  EXPECT_EXIT(readStateFile(), ::testing::ExitedWithCode(1), ::testing::Matcher<const std::string&>(kUsageScreen));
+  EXPECT_EXIT(readStateFile(), ::testing::ExitedWithCode(1),
+              ::testing::Matcher<const std::string&>(errorScreen("Can't create tempfile")));
   EXPECT_FALSE(std::filesystem::exists(dir + "missing"));
 }
 

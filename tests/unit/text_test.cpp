@@ -16,11 +16,9 @@
 #include "text/path_parts.h"
 #include "text/scan.h"
 #include "text/short_text.h"
+#include "text_support.h"
 
 namespace {
-
-std::string str(const ShortText& t) { return std::string(t.chars, t.length); }
-ShortText text(const std::string& s) { return makeText(s.data(), s.size()); }
 
 constexpr bool kDos = kTarget == Target::Dos;
 

@@ -9,10 +9,9 @@
 #include <string>
 
 #include "fake_platform.h"
+#include "text_support.h"
 
 namespace {
-
-std::string str(const ShortText& t) { return std::string(t.chars, t.length); }
 
 DateTimeParts makeParts(int year, int month, int day, int hour, int minute, int second) {
   DateTimeParts p;

@@ -1,0 +1,187 @@
+// The file calls of platform.h on each stand-in layer: opening, creating,
+// reading and writing, deleting, and a full disk.
+#include "contract.h"
+#include "platform/dos_standin/dos_services.h"
+#include "platform/os2_standin/doscalls.h"
+#include "temp_dir.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+class Files : public TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    setFileOpenMode(stateFileMode);
+  }
+};
+
+TEST_F(Files, OpenResultsByCase) {
+  writeHostFile("ro.txt", "ro", 0444);
+  writeHostFile("rw.txt", "rw");
+  writeHostFile("Long Name.txt", "long");
+  makeHostDir("sub");
+  struct Case {
+    const char* path;
+    PerLayer<int> existing;  ///< openExistingFile for reading and writing
+    PerLayer<int> text;      ///< openTextFile
+  };
+  // Only DOS knows a long name by its 8.3 alias; OS/2 says a missing file failed to open.
+  const Case cases[] = {
+      {"rw.txt", {0, 0}, {0, 0}},
+      {"RW.TXT", {0, 0}, {0, 0}},
+      {"LONGNA~1.TXT", {ERROR_OPEN_FAILED, 0}, {ERROR_OPEN_FAILED, 0}},
+      {"ro.txt", {ERROR_ACCESS_DENIED, kDosAccessDenied}, {0, 0}},
+      {"missing.txt", {ERROR_OPEN_FAILED, kDosFileNotFound}, {ERROR_OPEN_FAILED, kDosFileNotFound}},
+      {"nodir\\x.txt", {ERROR_PATH_NOT_FOUND, kDosPathNotFound}, {ERROR_PATH_NOT_FOUND, kDosPathNotFound}},
+      {"sub", {ERROR_ACCESS_DENIED, kDosAccessDenied}, {ERROR_ACCESS_DENIED, kDosAccessDenied}},
+  };
+  for (const Case& c : cases) {
+    FileHandle file;
+    int existing = openExistingFile(makeText(c.path), &file);
+    EXPECT_EQ(existing, thisLayer(c.existing)) << c.path;
+    if (existing == 0) {
+      EXPECT_EQ(closeFile(file), 0);
+    }
+    int text = openTextFile(makeText(c.path), &file);
+    EXPECT_EQ(text, thisLayer(c.text)) << c.path;
+    if (text == 0) {
+      EXPECT_EQ(closeFile(file), 0);
+    }
+  }
+}
+
+TEST_F(Files, ReadOnlyModeOpensReadOnlyFilesAndWritesNothing) {
+  writeHostFile("a.txt", "abc");
+  writeHostFile("ro.txt", "ro", 0444);
+  setFileOpenMode(0);
+  for (const char* name : {"A.TXT", "ro.txt"}) {
+    FileHandle file;
+    ASSERT_EQ(openExistingFile(makeText(name), &file), 0) << name;
+    uint32_t written = 0;
+    EXPECT_EQ(writeFile(file, "x", 1, &written), thisLayer<int>({ERROR_ACCESS_DENIED, kDosAccessDenied})) << name;
+    closeFile(file);
+  }
+  EXPECT_EQ(readHostFile("a.txt"), "abc");
+  // Access mode 3 does not exist: DOS refuses it, OS/2 opens for reading and writing.
+  setFileOpenMode(3);
+  FileHandle file;
+  int result = openExistingFile(makeText("A.TXT"), &file);
+  EXPECT_EQ(result, thisLayer<int>({0, kDosInvalidAccess}));
+  if (result == 0) closeFile(file);
+}
+
+TEST_F(Files, CreateNamesTheFileTheLayersWayAndEmptiesAnExistingOne) {
+  writeHostFile("old.pkt", "old");
+  FileHandle file;
+  ASSERT_EQ(createFile(makeText("NewFile.Pkt"), &file), 0);
+  uint32_t written = 0;
+  ASSERT_EQ(writeFile(file, "abcdef", 6, &written), 0);
+  EXPECT_EQ(written, 6u);
+  ASSERT_EQ(closeFile(file), 0);
+  for (const char* name : {"LongFileName.text", "Q$Lume.$$$", "OLD.PKT"}) {
+    ASSERT_EQ(createFile(makeText(name), &file), 0) << name;
+    ASSERT_EQ(closeFile(file), 0);
+  }
+  // OS/2 keeps the name as given; DOS makes it an 8.3 name in upper case. An
+  // existing file keeps its host name when it is emptied.
+  const PerLayer<Names> names = {{"LongFileName.text", "NewFile.Pkt", "Q$Lume.$$$", "old.pkt"},
+                                 {"LONGFILE.TEX", "NEWFILE.PKT", "Q$LUME.$$$", "old.pkt"}};
+  EXPECT_EQ(hostNames(), thisLayer(names));
+  EXPECT_EQ(readHostFile("old.pkt"), "");
+  // Replaced without regard to case.
+  const std::string newFile = thisLayer<std::string>({"NewFile.Pkt", "NEWFILE.PKT"});
+  EXPECT_EQ(readHostFile(newFile), "abcdef");
+  ASSERT_EQ(createFile(makeText("newfile.pkt"), &file), 0);
+  ASSERT_EQ(closeFile(file), 0);
+  EXPECT_EQ(hostNames(), thisLayer(names));
+  EXPECT_EQ(readHostFile(newFile), "");
+
+  writeHostFile("ro.pkt", "keep", 0444);
+  EXPECT_EQ(createFile(makeText("RO.PKT"), &file), thisLayer<int>({ERROR_ACCESS_DENIED, kDosAccessDenied}));
+  EXPECT_EQ(readHostFile("ro.pkt"), "keep");
+}
+
+TEST_F(Files, LargeTransfersGoWhole) {
+  std::string data(100000, 'x');
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>('a' + i % 26);
+  FileHandle file;
+  ASSERT_EQ(createFile(makeText("BIG.DAT"), &file), 0);
+  uint32_t written = 0;
+  ASSERT_EQ(writeFile(file, data.data(), static_cast<uint32_t>(data.size()), &written), 0);
+  EXPECT_EQ(written, data.size());
+  ASSERT_EQ(seekFile(file, 0), 0);
+  std::string back(data.size() + 10, '\0');
+  uint32_t got = 0;
+  ASSERT_EQ(readFile(file, back.data(), static_cast<uint32_t>(back.size()), &got), 0);
+  EXPECT_EQ(got, data.size());
+  back.resize(got);
+  EXPECT_EQ(back, data);
+  closeFile(file);
+}
+
+TEST_F(Files, ReadWriteSeekSizeAndTruncate) {
+  writeHostFile("DATA.BIN", "0123456789");
+  FileHandle file;
+  ASSERT_EQ(openExistingFile(makeText("data.bin"), &file), 0);
+  char buffer[16] = {};
+  uint32_t got = 0;
+  ASSERT_EQ(readFile(file, buffer, 4, &got), 0);
+  EXPECT_EQ(std::string(buffer, got), "0123");
+  ASSERT_EQ(seekFile(file, 4), 0);
+  uint32_t written = 99;
+  ASSERT_EQ(writeFile(file, "", 0, &written), 0);  // no call: a DOS write of 0 bytes would cut the file
+  EXPECT_EQ(written, 0u);
+  uint32_t size = 0;
+  ASSERT_EQ(fileSize(file, &size), 0);
+  EXPECT_EQ(size, 10u);
+  ASSERT_EQ(readFile(file, buffer, 2, &got), 0);  // fileSize moved to the end
+  EXPECT_EQ(got, 0u);
+  ASSERT_EQ(seekFile(file, 4), 0);
+  ASSERT_EQ(readFile(file, buffer, 2, &got), 0);
+  EXPECT_EQ(std::string(buffer, got), "45");
+  ASSERT_EQ(truncateFile(file, 7), 0);
+  ASSERT_EQ(writeFile(file, "XY", 2, &written), 0);  // lands at the cut
+  ASSERT_EQ(seekFile(file, 1), 0);
+  ASSERT_EQ(writeFile(file, "-", 1, &written), 0);
+  ASSERT_EQ(seekFile(file, 0), 0);
+  ASSERT_EQ(readFile(file, buffer, sizeof buffer, &got), 0);
+  EXPECT_EQ(std::string(buffer, got), "0-23456XY");
+  ASSERT_EQ(readFile(file, buffer, sizeof buffer, &got), 0);
+  EXPECT_EQ(got, 0u);
+  ASSERT_EQ(truncateFile(file, 12), 0);  // extends with zeros
+  ASSERT_EQ(closeFile(file), 0);
+  EXPECT_EQ(readHostFile("DATA.BIN"), std::string("0-23456XY\0\0\0", 12));
+  EXPECT_EQ(closeFile(file), thisLayer<int>({ERROR_INVALID_HANDLE, kDosInvalidHandle}));
+}
+
+TEST_F(Files, DeleteByCase) {
+  writeHostFile("gone.pkt");
+  writeHostFile("ro.pkt", "", 0444);
+  EXPECT_EQ(deleteFile(makeText("GONE.PKT")), 0);
+  EXPECT_FALSE(hostFileExists("gone.pkt"));
+  const int notFound = thisLayer<int>({ERROR_FILE_NOT_FOUND, kDosFileNotFound});
+  const int denied = thisLayer<int>({ERROR_ACCESS_DENIED, kDosAccessDenied});
+  for (const char* name : {"GONE.PKT", "gone.pkt"}) EXPECT_EQ(deleteFile(makeText(name)), notFound) << name;
+  for (const char* name : {"RO.PKT", "ro.pkt"}) EXPECT_EQ(deleteFile(makeText(name)), denied) << name;
+  EXPECT_TRUE(hostFileExists("ro.pkt"));
+}
+
+TEST_F(Files, FullDiskShowsAsAShortWrite) {
+  // Once nothing fits, OS/2 says the disk is full; DOS just writes nothing.
+  const int nothingFits = thisLayer<int>({ERROR_DISK_FULL, 0});
+  int result = runWithFileSizeLimit(10, [nothingFits] {
+    FileHandle file;
+    if (createFile(makeText("BIG.PKT"), &file) != 0) return 200;
+    uint32_t written = 0;
+    if (writeFile(file, "0123456789abcdefghij", 20, &written) != 0) return 201;
+    uint32_t more = 99;
+    if (writeFile(file, "k", 1, &more) != nothingFits || more != 0) return 202;
+    return static_cast<int>(written);
+  });
+  EXPECT_EQ(result, 10);
+  EXPECT_EQ(readHostFile("BIG.PKT"), "0123456789");
+}
+
+}  // namespace

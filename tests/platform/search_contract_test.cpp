@@ -1,0 +1,71 @@
+// The directory search of platform.h on each stand-in layer: which names a mask
+// finds, in which form, and searches one after another.
+#include "contract.h"
+#include "search_folder.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+Names walk(const char* mask) {
+  Names names;
+  ShortText name;
+  for (bool found = findFirst(makeText(mask), &name); found; found = findNext(&name)) names.push_back(str(name));
+  return names;
+}
+
+using Search = SearchFolder;
+
+TEST_F(Search, WalksTheVisibleFilesInTheTargetsNames) {
+  // OS/2 finds the host's names without regard to case; DOS finds 8.3 names in
+  // upper case, and its "*" leaves the extension blank.
+  struct Case {
+    const char* mask;
+    PerLayer<Names> found;
+  };
+  const Case cases[] = {
+      {"*.txt",
+       {{"A.txt", "b.txt", "c.TXT", "Long File Name.txt", "ro.txt"},
+        {"A.TXT", "B.TXT", "C.TXT", "LONGFI~1.TXT", "RO.TXT"}}},
+      {"*.*",
+       {{"A.txt", "b.txt", "c.TXT", "Long File Name.txt", "noext", "readme.text", "ro.txt"},
+        {"A.TXT", "B.TXT", "C.TXT", "LONGFI~1.TXT", "NOEXT", "README~1.TEX", "RO.TXT"}}},
+      {"*", {{"A.txt", "b.txt", "c.TXT", "Long File Name.txt", "noext", "readme.text", "ro.txt"}, {"NOEXT"}}},
+      {"?.TXT", {{"A.txt", "b.txt", "c.TXT"}, {"A.TXT", "B.TXT", "C.TXT"}}},
+      {"SUB\\*.*", {{"inner.txt"}, {"INNER.TXT"}}},
+      {"SUBFOL~1\\*.*", {{}, {"INNER.TXT"}}},
+      {"long file name.TXT", {{"Long File Name.txt"}, {}}},
+      {"readme~1.*", {{}, {"README~1.TEX"}}},
+      // What DOS makes of the long name is another name.
+      {"readme.tex", {{}, {}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(walk(c.mask), thisLayer(c.found)) << c.mask;
+}
+
+TEST_F(Search, NothingMatches) {
+  for (const char* mask :
+       {"*.pkt", ".hidden.txt", "HIDDEN~1.TXT", "dir.txt", "DIR.TXT", "nodir\\*.txt", "NODIR\\*.*"}) {
+    ShortText name;
+    EXPECT_FALSE(findFirst(makeText(mask), &name)) << mask;
+    EXPECT_FALSE(findNext(&name)) << mask;
+  }
+}
+
+TEST_F(Search, AFoundNameOpensItsHostFile) {
+  ShortText name;
+  ASSERT_TRUE(findFirst(makeText("LONG*.*"), &name));
+  EXPECT_EQ(contentOf(name), "long") << str(name);
+}
+
+TEST_F(Search, SearchesStartedOneAfterAnotherDoNotMix) {
+  // Far more walks than OS/2 has search handles: each must give its handle back.
+  for (int i = 0; i < 40; ++i) ASSERT_EQ(walk("?.txt").size(), 3u) << i;
+  ShortText name;
+  ASSERT_TRUE(findFirst(makeText("*.TXT"), &name));
+  ASSERT_TRUE(findFirst(makeText("*.TXT"), &name));  // a new search replaces the running one
+  EXPECT_EQ(str(name), thisLayer<std::string>({"A.txt", "A.TXT"}));
+  ASSERT_TRUE(findFirst(makeText("NOEXT"), &name));
+  EXPECT_FALSE(findNext(&name));  // the newer search has ended
+}
+
+}  // namespace
