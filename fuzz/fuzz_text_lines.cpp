@@ -15,7 +15,7 @@ namespace {
 constexpr char kCtrlZ = 0x1A;
 constexpr uint32_t kMaxLine = 255;
 
-bool isLine(const std::string& s) { return s.find('\r') == std::string::npos && s.find(kCtrlZ) == std::string::npos; }
+bool isLine(const std::string& s) { return s.find_first_of(std::string("\r\n\0", 3) + kCtrlZ) == std::string::npos; }
 
 // One line; the buffer is exactly as large as the longest line, so one byte
 // too many is caught.
