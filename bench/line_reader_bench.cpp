@@ -29,7 +29,7 @@ void BM_ReadTextLine(benchmark::State& state, std::string (*sample)(size_t)) {
 void BM_ReadTextLines(benchmark::State& state, std::string (*sample)(size_t)) {
   const std::string text = sample(kTextSize);
   putMemoryFile("in.txt", text);
-  static char body[kBodyRoom + 256];
+  static char body[kBodyRoom + kTextLinesSlack];
   for (auto _ : state) {
     TextFile file;
     openText(file, makeText("in.txt"));

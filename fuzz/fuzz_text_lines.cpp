@@ -30,9 +30,9 @@ void readOneLine(TextFile& text, std::vector<std::string>& lines) {
 }
 
 // Lines, each with its CR, while fewer than room bytes are taken: the last one
-// starts below room, so room + 255 bytes hold them all.
+// starts below room, so room + kTextLinesSlack bytes hold them all.
 void readLinesInto(TextFile& text, uint32_t room, std::vector<std::string>& lines) {
-  char* dest = static_cast<char*>(std::malloc(room + kMaxLine));
+  char* dest = static_cast<char*>(std::malloc(room + kTextLinesSlack));
   uint32_t taken = readTextLines(text, dest, room);
   std::string got(dest, taken);
   std::free(dest);

@@ -1,5 +1,6 @@
 #include "platform/text_file.h"
 
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -8,6 +9,8 @@
 namespace {
 
 constexpr uint32_t kReadBufferSize = 64 * 1024;
+// The line copy reads eight bytes at a time, up to seven behind the text.
+constexpr uint32_t kReadSlack = 8;
 constexpr char kCtrlZ = 0x1A;
 constexpr char CR = '\r';
 constexpr char LF = '\n';
@@ -15,8 +18,7 @@ constexpr char kBlank = ' ';
 
 // Makes at least want unread bytes available, fewer only where the text ends
 // first; gives the bytes available. A Ctrl-Z ends the text for good, so each
-// block is searched for one once and the text is cut there; a NUL would end a
-// message's text for every reader, so it becomes a blank as it comes in.
+// block is searched for one once and the text is cut there.
 uint32_t fill(TextFile& text, uint32_t want) {
   while (text.end - text.start < want && !text.ended) {
     // What is left is shorter than a line: it moves to the front, so the read
@@ -28,22 +30,14 @@ uint32_t fill(TextFile& text, uint32_t want) {
     uint32_t got = 0;
     checkIo(readFile(text.file, text.buffer + left, text.capacity - left, &got));
     if (got == 0) text.ended = true;
-    char* block = text.buffer + left;
+    const char* block = text.buffer + left;
     if (const void* ctrlZ = std::memchr(block, kCtrlZ, got)) {
       got = static_cast<uint32_t>(static_cast<const char*>(ctrlZ) - block);
       text.ended = true;
     }
-    for (uint32_t i = 0; i < got; ++i) block[i] = block[i] == '\0' ? kBlank : block[i];
     text.end += got;
   }
   return text.end - text.start;
-}
-
-// How many of the count bytes at from come before the first CR or LF (count when none).
-uint32_t runToLineEnd(const char* from, uint32_t count) {
-  uint32_t n = 0;
-  while (n < count && from[n] != CR && from[n] != LF) ++n;
-  return n;
 }
 
 // The first piece of a line longer than 255 bytes: through its last blank
@@ -55,17 +49,66 @@ uint32_t pieceLength(const char* line) {
   return kMaxTextLine;
 }
 
+// ---- eight bytes at a time --------------------------------------------------
+
+constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+
+uint64_t load8(const char* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
+void store8(char* p, uint64_t v) { std::memcpy(p, &v, 8); }
+
+// The high bit of each byte of v that is not zero; no carry crosses a byte.
+uint64_t nonZeroBytes(uint64_t v) { return ((v & kLow7) + kLow7) | v; }
+
+// The high bit of each byte that is a CR, a LF or a NUL.
+uint64_t stopBytes(uint64_t v) {
+  return ~(nonZeroBytes(v) & nonZeroBytes(v ^ (kOnes * CR)) & nonZeroBytes(v ^ (kOnes * LF))) & ~kLow7;
+}
+
+// The position in memory of the first byte that mask marks.
+uint32_t firstMarked(uint64_t mask) {
+  if constexpr (std::endian::native == std::endian::little) return static_cast<uint32_t>(std::countr_zero(mask)) / 8;
+  return static_cast<uint32_t>(std::countl_zero(mask)) / 8;
+}
+
+// Copies the bytes at from to to until a CR or LF, at most window bytes, NULs
+// as blanks; gives the count before the line end, window when none came. It
+// reads and writes up to seven bytes beyond what it gives.
+uint32_t copyLine(const char* from, char* to, uint32_t window) {
+  uint32_t n = 0;
+  for (;;) {
+    uint64_t v = load8(from + n);
+    store8(to + n, v);
+    uint64_t stops = stopBytes(v);
+    if (stops == 0) {
+      n += 8;
+      if (n >= window) return window;
+      continue;
+    }
+    n += firstMarked(stops);
+    if (n >= window) return window;
+    if (from[n] != '\0') return n;
+    to[n++] = kBlank;
+  }
+}
+
 }  // namespace
 
 int openText(TextFile& text, const ShortText& path) {
   text = TextFile{};
   int code = openTextFile(path, &text.file);
   if (code != 0) return code;
-  text.buffer = static_cast<char*>(std::malloc(kReadBufferSize));
+  text.buffer = static_cast<char*>(std::malloc(kReadBufferSize + kReadSlack));
   if (text.buffer == nullptr) {
     closeFile(text.file);
     return 8;  // not enough memory
   }
+  std::memset(text.buffer + kReadBufferSize, 0, kReadSlack);
   text.capacity = kReadBufferSize;
   return 0;
 }
@@ -77,27 +120,50 @@ uint32_t readTextLine(TextFile& text, char* dest) {
   uint32_t avail = fill(text, kMaxTextLine + 1);
   const char* from = text.buffer + text.start;
   uint32_t window = avail < kMaxTextLine + 1 ? avail : kMaxTextLine + 1;
-  uint32_t n = runToLineEnd(from, window);
+  uint32_t n = 0;
+  while (n < window && from[n] != CR && from[n] != LF) {
+    if (n < kMaxTextLine) dest[n] = from[n] == '\0' ? kBlank : from[n];
+    ++n;
+  }
   if (n < window) {
-    std::memcpy(dest, from, n);
     bool afterCr = from[n] == CR;
     text.start += n + 1;
     if (afterCr && fill(text, 1) > 0 && text.buffer[text.start] == LF) ++text.start;
     return n;
   }
   // No line end: the text ends within 255 bytes, or the line is longer.
-  if (window > kMaxTextLine) n = pieceLength(from);
-  std::memcpy(dest, from, n);
+  if (window > kMaxTextLine) n = pieceLength(dest);
   text.start += n;
   return n;
 }
 
 uint32_t readTextLines(TextFile& text, char* dest, uint32_t room) {
   uint32_t done = 0;
-  while (done < room && !textAtEnd(text)) {
-    uint32_t length = readTextLine(text, dest + done);
-    dest[done + length] = CR;
-    done += length + 1;
+  // A line, its end and the LF that may follow it lie whole in the buffer,
+  // unless the text ends first.
+  constexpr uint32_t kWhole = kMaxTextLine + 2;
+  while (done < room && fill(text, kWhole) > 0) {
+    // Held in locals: the copy's stores could otherwise alias them.
+    const char* from = text.buffer + text.start;
+    const char* const end = text.buffer + text.end;
+    const char* const wholeEnd = text.ended ? end : end - (kWhole - 1);
+    while (done < room && from < wholeEnd) {
+      char* to = dest + done;
+      auto avail = static_cast<uint32_t>(end - from);
+      uint32_t window = avail < kMaxTextLine + 1 ? avail : kMaxTextLine + 1;
+      uint32_t n = copyLine(from, to, window);
+      uint32_t taken = n;
+      if (n < window) {
+        taken = n + 1;
+        if (from[n] == CR && taken < avail && from[taken] == LF) ++taken;
+      } else if (window > kMaxTextLine) {
+        n = taken = pieceLength(to);
+      }
+      to[n] = CR;
+      done += n + 1;
+      from += taken;
+    }
+    text.start = static_cast<uint32_t>(from - text.buffer);
   }
   return done;
 }

@@ -16,6 +16,9 @@ struct TextFile {
 
 /// The longest line a text gives; a longer one is broken into pieces.
 inline constexpr uint32_t kMaxTextLine = 255;
+/// What readTextLines may write beyond room: the last line and its CR, and up
+/// to seven bytes more, as it copies eight bytes at a time.
+inline constexpr uint32_t kTextLinesSlack = kMaxTextLine + 1 + 8;
 
 /// Opens path for reading and allocates the read buffer; a result code.
 int openText(TextFile& text, const ShortText& path);
@@ -29,7 +32,8 @@ bool textAtEnd(TextFile& text);
 uint32_t readTextLine(TextFile& text, char* dest);
 /// Copies lines as readTextLine reads them, each followed by a CR, to dest for
 /// as long as fewer than room bytes are copied and the text has not ended;
-/// returns the bytes copied. dest must hold room + 255 bytes.
+/// returns the bytes copied. dest must hold room + kTextLinesSlack bytes; what
+/// lies behind the bytes copied there is left undefined.
 uint32_t readTextLines(TextFile& text, char* dest, uint32_t room);
 /// Closes the file and releases the buffer.
 void closeText(TextFile& text);

@@ -45,7 +45,7 @@ class TextLinesTest : public ::testing::Test {
     TextFile text;
     EXPECT_EQ(openText(text, makeText(path.c_str())), 0);
     std::string taken;
-    std::string dest(room + 256, '\0');
+    std::string dest(room + kTextLinesSlack, '\0');
     uint32_t n = readTextLines(text, dest.data(), room);
     taken.assign(dest.data(), n);
     std::string rest = restOf(text);
