@@ -22,6 +22,7 @@ PIB processBlock{};
 }  // namespace
 
 void os2StandinStart(int argc, char** argv) {
+  hostPrepareHeap();
   commandArea = targetFormOf(hostProgramPath(), NameStyle::Long);
   commandArea += '\0';
   commandArea += hostCommandText(argc, argv);

@@ -1,5 +1,6 @@
 #include "platform/standin_host/host_system.h"
 
+#include <malloc.h>
 #include <sched.h>
 #include <sys/sysinfo.h>
 #include <unistd.h>
@@ -13,13 +14,33 @@ constexpr uint64_t kTimerHz = 1193180;
 constexpr uint64_t kTimerDivisor = 65536;
 constexpr uint32_t kTicksPerDay = 0x1800B0;
 
+// The local time of a second. Every message reads the clock, and the local
+// time changes only with the second.
+const tm& localTimeAt(time_t second) {
+  static time_t known = -1;
+  static tm local{};
+  if (second != known) {
+    localtime_r(&second, &local);
+    known = second;
+  }
+  return local;
+}
+
 }  // namespace
+
+void hostPrepareHeap() {
+  // No block of a run is near 4 MiB, so none gets a mapping of its own that
+  // would be made and dropped again for every input file; the heap is never
+  // given back, and grows by what is asked, not by a pad beyond it.
+  mallopt(M_MMAP_THRESHOLD, 4 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  mallopt(M_TOP_PAD, 0);
+}
 
 HostLocalTime hostLocalTime() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
-  tm local{};
-  localtime_r(&now.tv_sec, &local);
+  const tm& local = localTimeAt(now.tv_sec);
   HostLocalTime t;
   t.year = local.tm_year + 1900;
   t.month = local.tm_mon + 1;
@@ -35,8 +56,7 @@ HostLocalTime hostLocalTime() {
 uint32_t hostTicksSinceMidnight() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
-  tm local{};
-  localtime_r(&now.tv_sec, &local);
+  const tm& local = localTimeAt(now.tv_sec);
   uint64_t seconds = static_cast<uint64_t>(local.tm_hour) * 3600 + local.tm_min * 60 + local.tm_sec;
   return timerTicksAt(seconds * 1000000 + static_cast<uint64_t>(now.tv_nsec) / 1000);
 }
