@@ -151,6 +151,9 @@ bool findEntry(const std::string& dir, const std::string& name, NameStyle style,
 /// The name under which the style shows the host entry dir/hostName.
 std::string shownNameOf(const std::string& dir, const std::string& hostName, NameStyle style) {
   if (style == NameStyle::Long) return hostName;
+  // The kept names of dir show it without a look at every entry of the folder.
+  std::string shown;
+  if (shownNameOfHost(dir, hostName, &shown)) return shown;
   std::vector<HostEntry> entries;
   listHostDirectory(dir, style, &entries);
   for (const HostEntry& e : entries) {
