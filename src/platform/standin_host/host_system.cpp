@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 namespace {
@@ -13,6 +14,9 @@ namespace {
 constexpr uint64_t kTimerHz = 1193180;
 constexpr uint64_t kTimerDivisor = 65536;
 constexpr uint32_t kTicksPerDay = 0x1800B0;
+// The heap a run needs: the text's read buffer and the message buffer with a
+// batch of 256 KiB at 60 kB messages, and room for what grows per packet.
+constexpr size_t kRunHeap = 640 * 1024;
 
 // The local time of a second. Every message reads the clock, and the local
 // time changes only with the second.
@@ -35,6 +39,16 @@ void hostPrepareHeap() {
   mallopt(M_MMAP_THRESHOLD, 4 << 20);
   mallopt(M_TRIM_THRESHOLD, 64 << 20);
   mallopt(M_TOP_PAD, 0);
+  // The memory a run works in is taken at the start, as a target program gets
+  // its memory when it is loaded: the buffers of each input file and the lists
+  // that grow with the packets of a long text then lie in pages the process
+  // holds from the start, so its size does not depend on the text.
+  static void* volatile reserve = nullptr;
+  reserve = std::malloc(kRunHeap);
+  if (reserve == nullptr) return;
+  std::memset(reserve, 0, kRunHeap);
+  std::free(reserve);
+  reserve = nullptr;
 }
 
 HostLocalTime hostLocalTime() {
