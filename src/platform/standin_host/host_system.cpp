@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 #include <sched.h>
+#include <sys/mman.h>
 #include <sys/sysinfo.h>
 #include <unistd.h>
 
@@ -46,7 +47,13 @@ void hostPrepareHeap() {
   static void* volatile reserve = nullptr;
   reserve = std::malloc(kRunHeap);
   if (reserve == nullptr) return;
-  std::memset(reserve, 0, kRunHeap);
+  // One call makes the pages present, without a fault for each page.
+  auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  auto from = (reinterpret_cast<uintptr_t>(reserve) + page - 1) & ~(page - 1);
+  auto to = (reinterpret_cast<uintptr_t>(reserve) + kRunHeap) & ~(page - 1);
+  if (madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE) != 0) {
+    std::memset(reserve, 0, kRunHeap);
+  }
   std::free(reserve);
   reserve = nullptr;
 }
