@@ -1,6 +1,8 @@
 // The line reader over a text held in memory: bytes per second through
-// readTextLine, one line at a time, and through readTextLines, which fills a
-// message body with lines, for the kinds of line ends and lengths that come in.
+// readTextLine, one line at a time, and through readTextLines, the one pass
+// that fills a message body with lines, for the kinds of line ends and lengths
+// that come in: long lines broken into pieces, and lines so short that their
+// ends are most of the work.
 #include <benchmark/benchmark.h>
 
 #include "memory_platform.h"
@@ -29,7 +31,7 @@ void BM_ReadTextLine(benchmark::State& state, std::string (*sample)(size_t)) {
 void BM_ReadTextLines(benchmark::State& state, std::string (*sample)(size_t)) {
   const std::string text = sample(kTextSize);
   putMemoryFile("in.txt", text);
-  static char body[kBodyRoom + 256];
+  static char body[kBodyRoom + kTextLinesSlack];
   for (auto _ : state) {
     TextFile file;
     openText(file, makeText("in.txt"));
@@ -48,3 +50,5 @@ BENCHMARK_CAPTURE(BM_ReadTextLine, lf_only, unixText);
 BENCHMARK_CAPTURE(BM_ReadTextLines, typical_lines, typicalText);
 BENCHMARK_CAPTURE(BM_ReadTextLines, long_lines, longLineText);
 BENCHMARK_CAPTURE(BM_ReadTextLines, lf_only, unixText);
+BENCHMARK_CAPTURE(BM_ReadTextLines, paragraphs_in_pieces, paragraphText);
+BENCHMARK_CAPTURE(BM_ReadTextLines, short_lines, shortLineText);

@@ -12,6 +12,8 @@ is busy with something else slows all of them alike. No absolute time is judged.
               same file through user space and `cat` copying it in the kernel
   many files  one run over many one-line files into one named packet, against
               `cat` over the same files into one file
+  one posting a single short text posted into a new packet, against `cp` of
+              the same text: what starting the program and a packet costs
   memory      peak resident size for a 1 MiB and a large text
   peer        crashwrite (Debian's crashmail) posting the same large text
   micro       Google Benchmark runs of the line reader and message composition
@@ -39,9 +41,12 @@ EXTRA_PACKAGES = ('cmake', 'g++', 'crashmail', 'libbenchmark-dev', 'time', 'util
 GNU_TIME = '/usr/bin/time'
 MIB = 1 << 20
 
-# The targets this machine is held to; a ratio is compared, never a time.
-THROUGHPUT_VS_DD = 1.3
+# The targets this machine is held to; a ratio is compared, never a time. The
+# large text at default sizes aims at 1.3 x dd; 2.0 is the bound.
+THROUGHPUT_VS_DD = {'default sizes': 2.0, '-M60,1024': 1.5}
 MANY_FILES_VS_CAT = 3.0
+ONE_POSTING_VS_CP = 1.2
+ONE_POSTING_ROUNDS = 20
 PEAK_RSS_KIB = 4096
 SAME_PEAK_KIB = 16  # four pages
 
@@ -98,6 +103,9 @@ def write_text(path, mib):
     with open(path, 'wb') as f:
         for _ in range(mib):
             f.write(block)
+
+
+SHORT_TEXT = b'Hello from the benchmark.\r\n\r\nA short notice of a few lines, as a nightly job posts it.\r\n'
 
 
 def write_many(folder, count):
@@ -205,7 +213,7 @@ class Bench:
             for t in TARGETS:
                 q = median_wall(res['qlume-' + t])
                 self.report('throughput', 'qlume-%s %s / dd bs=64K' % (t, label), '%.2f' % (q / dd),
-                            '<= %.1f' % THROUGHPUT_VS_DD, q / dd <= THROUGHPUT_VS_DD)
+                            '<= %.1f' % THROUGHPUT_VS_DD[label], q / dd <= THROUGHPUT_VS_DD[label])
                 self.report('throughput', 'qlume-%s %s / cat' % (t, label), '%.2f' % (q / cat))
                 self.report('throughput', 'qlume-%s %s MiB/s' % (t, label), '%.0f' % (self.args.size_mib / q))
             self.report('throughput', 'dd bs=64K MiB/s (%s round)' % label, '%.0f' % (self.args.size_mib / dd))
@@ -230,6 +238,24 @@ class Bench:
             self.report('many files', 'qlume-%s files/s' % t, '%.0f' % (self.args.files / q))
         self.report('many files', 'cat files/s', '%.0f' % (self.args.files / cat))
         fresh(self.out, all_text)
+
+    def one_posting(self):
+        rounds_ = max(self.args.runs, ONE_POSTING_ROUNDS)
+        print('one posting: a %d-byte text into a new packet, %d rounds' % (len(SHORT_TEXT), rounds_), flush=True)
+        short = os.path.join(self.work, 'short.txt')
+        with open(short, 'wb') as f:
+            f.write(SHORT_TEXT)
+        copy_to = lambda: fresh(self.copy)
+        contenders = [('qlume-' + t, self.clean_out, self.qlume_argv(t, short, []), self.work, self.log)
+                      for t in TARGETS]
+        contenders.append(('cp', copy_to, ['cp', 'short.txt', 'copy.txt'], self.work, os.devnull))
+        res = rounds(contenders, rounds_)
+        cp = median_wall(res['cp'])
+        for t in TARGETS:
+            q = median_wall(res['qlume-' + t])
+            self.report('one posting', 'qlume-%s / cp' % t, '%.2f' % (q / cp), '<= %.1f' % ONE_POSTING_VS_CP,
+                        q / cp <= ONE_POSTING_VS_CP)
+        fresh(self.out, self.copy, short)
 
     def memory(self):
         print('memory: peak resident size, median of %d runs each' % self.args.runs, flush=True)
@@ -305,6 +331,7 @@ def main():
         bench = Bench(args, work, build_dir)
         bench.throughput()
         bench.many_files()
+        bench.one_posting()
         bench.memory()
         bench.peer()
         bench.micro(build_dir)

@@ -35,3 +35,25 @@ std::string longLineText(size_t size) {
 }
 
 std::string unixText(size_t size) { return linesOf(size, "\n"); }
+
+std::string paragraphText(size_t size) {
+  std::mt19937 random(2);
+  std::string text;
+  while (text.size() < size) {
+    size_t length = 300 + random() % 701;
+    std::string line;
+    while (line.size() < length) {
+      if (!line.empty()) line += ' ';
+      line += kWords[random() % (sizeof kWords / sizeof kWords[0])];
+    }
+    text += line + "\r\n";
+  }
+  return text;
+}
+
+std::string shortLineText(size_t size) {
+  std::mt19937 random(3);
+  std::string text;
+  while (text.size() < size) text += std::string(random() % 4, 's') + "\r\n";
+  return text;
+}

@@ -15,7 +15,7 @@ namespace {
 constexpr char kCtrlZ = 0x1A;
 constexpr uint32_t kMaxLine = 255;
 
-bool isLine(const std::string& s) { return s.find('\r') == std::string::npos && s.find(kCtrlZ) == std::string::npos; }
+bool isLine(const std::string& s) { return s.find_first_of(std::string("\r\n\0", 3) + kCtrlZ) == std::string::npos; }
 
 // One line; the buffer is exactly as large as the longest line, so one byte
 // too many is caught.
@@ -30,9 +30,9 @@ void readOneLine(TextFile& text, std::vector<std::string>& lines) {
 }
 
 // Lines, each with its CR, while fewer than room bytes are taken: the last one
-// starts below room, so room + 255 bytes hold them all.
+// starts below room, so room + kTextLinesSlack bytes hold them all.
 void readLinesInto(TextFile& text, uint32_t room, std::vector<std::string>& lines) {
-  char* dest = static_cast<char*>(std::malloc(room + kMaxLine));
+  char* dest = static_cast<char*>(std::malloc(room + kTextLinesSlack));
   uint32_t taken = readTextLines(text, dest, room);
   std::string got(dest, taken);
   std::free(dest);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
-/// The lines a text gives: it ends at its first Ctrl-Z; a line runs to its CR
-/// and keeps at most 255 bytes; one LF right behind the CR belongs to the line end.
+/// The lines a text gives: it ends at its first Ctrl-Z; a NUL reads as a blank;
+/// CR, LF and CR LF each end a line; a line longer than 255 bytes comes in
+/// pieces of at most 255, each through the last blank among its first 255.
 std::vector<std::string> modelLines(const std::string& bytes);

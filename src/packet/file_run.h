@@ -71,8 +71,9 @@ inline constexpr uint32_t kMessageBufferSlack = 2048;
 inline constexpr uint32_t kUnknownPosition = 0xFFFFFFFF;
 
 /// Finished messages are gathered up to about this many bytes before they go
-/// out: two writes per batch instead of two per message.
-inline constexpr uint32_t kWriteBatchBytes = 64 * 1024;
+/// out: two writes per batch instead of two per message, and at the default
+/// packet size about one batch a packet.
+inline constexpr uint32_t kWriteBatchBytes = 256 * 1024;
 
 /// The start of the message being built.
 inline char* currentMessage(FileRun& run) { return run.buffer + run.pending; }

@@ -36,13 +36,6 @@ void append(FileRun& run, const ShortText& text) { appendToMessage(run, text.cha
 void append(FileRun& run, const char* text) { appendToMessage(run, text, std::strlen(text)); }
 void append(FileRun& run, char c) { appendToMessage(run, &c, 1); }
 
-// A NUL would end the message text early and break the packet for every
-// reader: it travels as a blank. The body is done in one pass after its lines
-// are in; every byte is stored back, so the loop runs many bytes at a time.
-void blankNuls(char* bytes, uint32_t count) {
-  for (uint32_t i = 0; i < count; ++i) bytes[i] = bytes[i] == '\0' ? ' ' : bytes[i];
-}
-
 ShortText withoutPoint(const FidoAddress& a) {
   FidoAddress node = a;
   node.point = 0;
@@ -140,11 +133,11 @@ void composeMessage(FileRun& run) {
     append(run, makeText("\x10 Continue (Part ") + padNumber(static_cast<int32_t>(run.partNumber), 1) + ") \x11\r");
   }
   // Body lines while the message is below its limit: the last one may take it
-  // past, by at most one line.
+  // past, by at most one line. The reader gives a NUL as a blank, as a NUL
+  // would end the message's text.
   if (run.messageLength < run.messageLimit) {
     char* body = currentMessage(run) + kMessageHeaderSize + run.bufferFill;
     uint32_t taken = readTextLines(run.input, body, run.messageLimit - run.messageLength);
-    blankNuls(body, taken);
     run.bufferFill += taken;
     run.messageLength += taken;
   }

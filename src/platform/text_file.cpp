@@ -1,5 +1,6 @@
 #include "platform/text_file.h"
 
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -8,38 +9,92 @@
 namespace {
 
 constexpr uint32_t kReadBufferSize = 64 * 1024;
+// The line copy reads eight bytes at a time, up to seven behind the text.
+constexpr uint32_t kReadSlack = 8;
 constexpr char kCtrlZ = 0x1A;
 constexpr char CR = '\r';
 constexpr char LF = '\n';
+constexpr char kBlank = ' ';
 
-// Makes at least one unread byte of the text available unless the text has
-// ended. A Ctrl-Z ends the text for good, so each block is searched for one
-// once, and the text is cut there: the line loops then look for CR alone.
-bool fill(TextFile& text) {
-  if (text.start < text.end) return true;
-  if (text.ended) return false;
-  uint32_t got = 0;
-  checkIo(readFile(text.file, text.buffer, text.capacity, &got));
-  text.start = 0;
-  text.end = got;
-  if (got == 0) text.ended = true;
-  if (const void* ctrlZ = std::memchr(text.buffer, kCtrlZ, got)) {
-    text.end = static_cast<uint32_t>(static_cast<const char*>(ctrlZ) - text.buffer);
-    text.ended = true;
+// Makes at least want unread bytes available, fewer only where the text ends
+// first; gives the bytes available. A Ctrl-Z ends the text for good, so each
+// block is searched for one once and the text is cut there.
+uint32_t fill(TextFile& text, uint32_t want) {
+  while (text.end - text.start < want && !text.ended) {
+    // What is left is shorter than a line: it moves to the front, so the read
+    // gets the rest of the buffer.
+    uint32_t left = text.end - text.start;
+    std::memmove(text.buffer, text.buffer + text.start, left);
+    text.start = 0;
+    text.end = left;
+    uint32_t got = 0;
+    checkIo(readFile(text.file, text.buffer + left, text.capacity - left, &got));
+    if (got == 0) text.ended = true;
+    const char* block = text.buffer + left;
+    if (const void* ctrlZ = std::memchr(block, kCtrlZ, got)) {
+      got = static_cast<uint32_t>(static_cast<const char*>(ctrlZ) - block);
+      text.ended = true;
+    }
+    text.end += got;
   }
-  return text.end > 0;
+  return text.end - text.start;
 }
 
-// How many of the count bytes at from come before the first CR (count when none).
-uint32_t runToCr(const char* from, uint32_t count) {
-  const void* cr = std::memchr(from, CR, count);
-  return cr == nullptr ? count : static_cast<uint32_t>(static_cast<const char*>(cr) - from);
+// The first piece of a line longer than 255 bytes: through its last blank
+// among the first 255, or 255 bytes where there is none.
+uint32_t pieceLength(const char* line) {
+  for (uint32_t n = kMaxTextLine; n > 0; --n) {
+    if (line[n - 1] == kBlank) return n;
+  }
+  return kMaxTextLine;
 }
 
-// Takes the CR at the read position and a LF right behind it.
-void takeLineEnd(TextFile& text) {
-  ++text.start;
-  if (fill(text) && text.buffer[text.start] == LF) ++text.start;
+// ---- eight bytes at a time --------------------------------------------------
+
+constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+
+uint64_t load8(const char* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
+void store8(char* p, uint64_t v) { std::memcpy(p, &v, 8); }
+
+// The high bit of each byte of v that is not zero; no carry crosses a byte.
+uint64_t nonZeroBytes(uint64_t v) { return ((v & kLow7) + kLow7) | v; }
+
+// The high bit of each byte that is a CR, a LF or a NUL.
+uint64_t stopBytes(uint64_t v) {
+  return ~(nonZeroBytes(v) & nonZeroBytes(v ^ (kOnes * CR)) & nonZeroBytes(v ^ (kOnes * LF))) & ~kLow7;
+}
+
+// The position in memory of the first byte that mask marks.
+uint32_t firstMarked(uint64_t mask) {
+  if constexpr (std::endian::native == std::endian::little) return static_cast<uint32_t>(std::countr_zero(mask)) / 8;
+  return static_cast<uint32_t>(std::countl_zero(mask)) / 8;
+}
+
+// Copies the bytes at from to to until a CR or LF, at most window bytes, NULs
+// as blanks; gives the count before the line end, window when none came. It
+// reads and writes up to seven bytes beyond what it gives.
+uint32_t copyLine(const char* from, char* to, uint32_t window) {
+  uint32_t n = 0;
+  for (;;) {
+    uint64_t v = load8(from + n);
+    store8(to + n, v);
+    uint64_t stops = stopBytes(v);
+    if (stops == 0) {
+      n += 8;
+      if (n >= window) return window;
+      continue;
+    }
+    n += firstMarked(stops);
+    if (n >= window) return window;
+    if (from[n] != '\0') return n;
+    to[n++] = kBlank;
+  }
 }
 
 }  // namespace
@@ -48,63 +103,67 @@ int openText(TextFile& text, const ShortText& path) {
   text = TextFile{};
   int code = openTextFile(path, &text.file);
   if (code != 0) return code;
-  text.buffer = static_cast<char*>(std::malloc(kReadBufferSize));
+  text.buffer = static_cast<char*>(std::malloc(kReadBufferSize + kReadSlack));
   if (text.buffer == nullptr) {
     closeFile(text.file);
     return 8;  // not enough memory
   }
+  std::memset(text.buffer + kReadBufferSize, 0, kReadSlack);
   text.capacity = kReadBufferSize;
   return 0;
 }
 
-bool textAtEnd(TextFile& text) { return !fill(text); }
+bool textAtEnd(TextFile& text) { return fill(text, 1) == 0; }
 
 uint32_t readTextLine(TextFile& text, char* dest) {
-  uint32_t length = 0;
-  // Copy up to a CR or the end of the text, at most 255 bytes.
-  while (length < 255 && fill(text)) {
-    const char* from = text.buffer + text.start;
-    uint32_t avail = text.end - text.start;
-    if (avail > 255 - length) avail = 255 - length;
-    uint32_t n = runToCr(from, avail);
-    std::memcpy(dest + length, from, n);
-    length += n;
-    text.start += n;
-    if (n < avail) {
-      takeLineEnd(text);
-      return length;
-    }
+  // One byte past the longest line tells whether the line is longer.
+  uint32_t avail = fill(text, kMaxTextLine + 1);
+  const char* from = text.buffer + text.start;
+  uint32_t window = avail < kMaxTextLine + 1 ? avail : kMaxTextLine + 1;
+  uint32_t n = 0;
+  while (n < window && from[n] != CR && from[n] != LF) {
+    if (n < kMaxTextLine) dest[n] = from[n] == '\0' ? kBlank : from[n];
+    ++n;
   }
-  // A line cut at 255: skip its rest through its CR, and one LF behind it.
-  while (fill(text)) {
-    uint32_t n = runToCr(text.buffer + text.start, text.end - text.start);
-    text.start += n;
-    if (text.start < text.end) {
-      takeLineEnd(text);
-      return length;
-    }
+  if (n < window) {
+    bool afterCr = from[n] == CR;
+    text.start += n + 1;
+    if (afterCr && fill(text, 1) > 0 && text.buffer[text.start] == LF) ++text.start;
+    return n;
   }
-  return length;
+  // No line end: the text ends within 255 bytes, or the line is longer.
+  if (window > kMaxTextLine) n = pieceLength(dest);
+  text.start += n;
+  return n;
 }
 
 uint32_t readTextLines(TextFile& text, char* dest, uint32_t room) {
   uint32_t done = 0;
-  while (done < room && fill(text)) {
-    // Most lines lie whole in the buffer: the line and its CR go in one copy.
+  // A line, its end and the LF that may follow it lie whole in the buffer,
+  // unless the text ends first.
+  constexpr uint32_t kWhole = kMaxTextLine + 2;
+  while (done < room && fill(text, kWhole) > 0) {
+    // Held in locals: the copy's stores could otherwise alias them.
     const char* from = text.buffer + text.start;
-    uint32_t avail = text.end - text.start;
-    const void* cr = std::memchr(from, CR, avail < 256 ? avail : 256);
-    if (cr == nullptr) {
-      uint32_t length = readTextLine(text, dest + done);
-      dest[done + length] = CR;
-      done += length + 1;
-      continue;
+    const char* const end = text.buffer + text.end;
+    const char* const wholeEnd = text.ended ? end : end - (kWhole - 1);
+    while (done < room && from < wholeEnd) {
+      char* to = dest + done;
+      auto avail = static_cast<uint32_t>(end - from);
+      uint32_t window = avail < kMaxTextLine + 1 ? avail : kMaxTextLine + 1;
+      uint32_t n = copyLine(from, to, window);
+      uint32_t taken = n;
+      if (n < window) {
+        taken = n + 1;
+        if (from[n] == CR && taken < avail && from[taken] == LF) ++taken;
+      } else if (window > kMaxTextLine) {
+        n = taken = pieceLength(to);
+      }
+      to[n] = CR;
+      done += n + 1;
+      from += taken;
     }
-    uint32_t n = static_cast<uint32_t>(static_cast<const char*>(cr) - from) + 1;
-    std::memcpy(dest + done, from, n);
-    done += n;
-    text.start += n;
-    if (fill(text) && text.buffer[text.start] == LF) ++text.start;
+    text.start = static_cast<uint32_t>(from - text.buffer);
   }
   return done;
 }

@@ -14,17 +14,26 @@ struct TextFile {
   bool ended = false;  ///< nothing more to read: the file's end or a Ctrl-Z came
 };
 
+/// The longest line a text gives; a longer one is broken into pieces.
+inline constexpr uint32_t kMaxTextLine = 255;
+/// What readTextLines may write beyond room: the last line and its CR, and up
+/// to seven bytes more, as it copies eight bytes at a time.
+inline constexpr uint32_t kTextLinesSlack = kMaxTextLine + 1 + 8;
+
 /// Opens path for reading and allocates the read buffer; a result code.
 int openText(TextFile& text, const ShortText& path);
 /// True at the physical end of the file and when the next byte is Ctrl-Z.
 bool textAtEnd(TextFile& text);
-/// Copies the next line (at most 255 bytes, without its CR) to dest and returns
-/// its length; skips the rest of the line up to and including its CR and one LF
-/// right behind it. A Ctrl-Z ends the text and is never passed.
+/// Copies the next line (at most 255 bytes, without its line end) to dest and
+/// returns its length. CR, LF and CR LF each end a line. A longer line comes
+/// in pieces, each ending after the last blank among its first 255 bytes, or
+/// after 255 bytes where there is none. A NUL reads as a blank; a Ctrl-Z ends
+/// the text and is never passed.
 uint32_t readTextLine(TextFile& text, char* dest);
 /// Copies lines as readTextLine reads them, each followed by a CR, to dest for
 /// as long as fewer than room bytes are copied and the text has not ended;
-/// returns the bytes copied. dest must hold room + 255 bytes.
+/// returns the bytes copied. dest must hold room + kTextLinesSlack bytes; what
+/// lies behind the bytes copied there is left undefined.
 uint32_t readTextLines(TextFile& text, char* dest, uint32_t room);
 /// Closes the file and releases the buffer.
 void closeText(TextFile& text);

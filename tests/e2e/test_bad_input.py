@@ -42,7 +42,7 @@ class Case:
     posted: list = None           # [(file name, posted)] after a normal run
     fatal: bytes = None           # the error message of a run that stops with the usage screen
     io_error: int = None          # the exit code of a run that stops on a failed operation
-    body: list = None             # the body lines of the one message posted
+    body: list = None             # the body lines of the messages posted, in order
     check: typing.Callable = None  # (test, workspace, out): more checks
     targets: tuple = fs.ALL_TARGETS
 
@@ -212,13 +212,13 @@ def check_untouched_and_said_once(data):
 CASES = [
     Case('NUL, 0xFF, lone CR and runs of LF in the text',
          with_text(b'a\x00b\r\n\xff\xfe\xfd\r\r\r\n\n\n\nx\ry\x00\r\n'), posted=[('a.txt', True)],
-         body=[b'a b', b'\xff\xfe\xfd', b'', b'', b'\n\n\nx', b'y ']),
+         body=[b'a b', b'\xff\xfe\xfd', b'', b'', b'', b'', b'', b'x', b'y ']),
     Case('Ctrl-Z ends the text', with_text(b'one\r\n\x1atwo\r\n'), posted=[('a.txt', True)], body=[b'one']),
     Case('an empty text', with_text(b''), posted=[('a.txt', True)], body=[]),
     Case('a line of 100,000 bytes', with_text(b'x' * 100000 + b'\r\nnext\r\n'), posted=[('a.txt', True)],
-         body=[b'x' * 255, b'next']),
+         body=[b'x' * 255] * 392 + [b'x' * 40, b'next']),
     Case('lines ended by LF alone', with_text(b'line\n' * 2000), posted=[('a.txt', True)],
-         body=[(b'line\n' * 52)[:255]]),
+         body=[b'line'] * 2000),
     Case('only control bytes', with_text(bytes(range(1, 32)) * 20), posted=[('a.txt', True)]),
     Case('an input that cannot be opened: a dangling link and a FIFO', unreadable_inputs,
          posted=[('a.txt', True), ('gone.txt', False), ('pipe.txt', False)], targets=fs.NATIVE_TARGETS),
@@ -292,8 +292,8 @@ class BadInputTest(fs.TargetTestCase):
             self.assertEqual(fs.results(out), case.posted)
         if case.body is not None:
             [packet] = ws.packets().values()
-            [message] = fs.walk_packet(packet)
-            self.assertEqual(fs.body_lines(message), case.body)
+            lines = [line for message in fs.walk_packet(packet) for line in fs.body_lines(message)]
+            self.assertEqual(lines, case.body)
         self.check_packets(ws, case.fatal is None and case.io_error is None, packets_before)
         if case.check is not None:
             case.check(self, ws, out)
@@ -317,12 +317,13 @@ class BadInputTest(fs.TargetTestCase):
 
 
 class BigTextTest(fs.TargetTestCase):
-    """A sparse text of 1 GiB: a first line, 1023 lines of about a MiB of NUL
-    bytes each, a last line. Every long line gives its first 255 bytes, the
-    NULs as blanks."""
+    """A sparse text of 1 GiB: a first line, 1024 lines of about a MiB of NUL
+    bytes each, a last line. Every byte arrives: the NULs as blanks, each long
+    line in pieces of 255."""
 
     SIZE = 1 << 30
     STEP = 1 << 20
+    LAST = b'\r\nlast line\r\n'
 
     def make_text(self, path):
         with open(path, 'wb') as f:
@@ -330,10 +331,16 @@ class BigTextTest(fs.TargetTestCase):
             for offset in range(self.STEP, self.SIZE - self.STEP + 1, self.STEP):
                 f.seek(offset)
                 f.write(b'\r\n')
-            f.seek(self.SIZE - len(b'\r\nlast line\r\n'))
-            f.write(b'\r\nlast line\r\n')
+            f.seek(self.SIZE - len(self.LAST))
+            f.write(self.LAST)
         self.assertEqual(os.stat(path).st_size, self.SIZE)
-        return [b'first line'] + [b' ' * 255] * (self.SIZE // self.STEP) + [b'last line']
+        # The NUL lines run from behind one line end to the next.
+        lengths = [self.STEP - len(b'first line\r\n')] + [self.STEP - 2] * (self.SIZE // self.STEP - 2)
+        lengths.append(self.STEP - 2 - len(self.LAST))
+        expected = [b'first line']
+        for length in lengths:
+            expected += [b' ' * 255] * (length // 255) + ([b' ' * (length % 255)] if length % 255 else [])
+        return expected + [b'last line']
 
     def test_a_sparse_text_of_one_gib(self):
         for target in fs.ALL_TARGETS:
@@ -344,13 +351,16 @@ class BigTextTest(fs.TargetTestCase):
                 out, code = ws.run(['in\\big.txt', NAMED, '-Aecho', SENDER, '-M60'])
                 self.assertEqual((code, fs.results(out)), (0, [('big.txt', True)]), out)
                 (ws.work / 'in' / 'big.txt').unlink()
-                packets = ws.packets()
-                lines = []
+                taken = 0
                 for name in fs.writing_names(out):
-                    for message in fs.walk_packet(packets[host_name(packets, name)]):
-                        lines += fs.body_lines(message)
-                self.assertEqual(lines, expected)
-
+                    packet = (ws.work / host_name(os.listdir(ws.work), name)).read_bytes()
+                    for message in fs.walk_packet(packet):
+                        lines = fs.body_lines(message)
+                        self.assertEqual(lines, expected[taken:taken + len(lines)], 'line %d on' % taken)
+                        taken += len(lines)
+                    del packet
+                self.assertEqual(taken, len(expected))
+                ws.close()
 
 if __name__ == '__main__':
     unittest.main()

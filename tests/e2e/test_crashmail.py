@@ -29,6 +29,8 @@ PARAMETER_LIMIT = 255
 # The packed-message field sizes without their NUL.
 NAME_LIMIT = 35
 SUBJECT_LIMIT = 71
+# The longest line of a message's body.
+LINE_LIMIT = 255
 
 PID = {'w32': b'Q-Lume/W32 0.06', 'os2': b'Q-Lume/2 0.06', 'dos': b'Q-Lume 0.06'}
 VIA_VERSION = {'w32': b'0.06/Beta/W32', 'os2': b'0.06/Beta/OS2', 'dos': b'0.06/Beta/DOS'}
@@ -59,6 +61,17 @@ def numbered_lines(count, width=70):
 # Blanks, a tab and bytes of code page 866 must all arrive unchanged.
 SHORT_TEXT = [b'Hello from the crashmail test.', b'', b'\tA tabbed line  with  blanks',
               b'\x8f\xe0\xa8\xa2\xa5\xe2, \x8c\xa8\xe0! \xb0\xb1\xb2\xdb']
+
+
+def pieces(line):
+    """A line as the pieces of at most 255 characters it travels in: each one
+    through the last blank among its first 255 characters, or 255 of them."""
+    found = []
+    while len(line) > LINE_LIMIT:
+        cut = line.rfind(b' ', 0, LINE_LIMIT) + 1 or LINE_LIMIT
+        found.append(line[:cut])
+        line = line[cut:]
+    return found + [line]
 
 
 def long_word(prefix, length):
@@ -329,6 +342,24 @@ class TossScenarios:
         self.assertEqual((message.from_name, message.to_name, message.subject), (b'Joe', b'Bob', b'Something'))
         body = self.assert_netmail(message, b'2:5020/1 2:5020/2', b'2:5020/2.3', fmpt=b'3', topt=b'7')
         self.assertEqual(body, [b'From a point to a point'])
+
+    def test_lf_ends_and_long_lines_arrive_to_the_last_character(self):
+        long_lines = [b' '.join(b'word%04d' % n for n in range(110)),  # 1,009 characters, blanks between
+                      b'N' * 600,                                        # no blank at all
+                      b'x' * 254 + b' ' + b'y' * 100,                    # a blank at position 255
+                      b'x' * 255 + b' ' + b'y' * 100,                    # a blank at position 256
+                      b'last']
+        run = self.new_run()
+        run.write('a.txt', b''.join(line + b'\n' for line in SHORT_TEXT))
+        run.write('b.txt', b'\r\n'.join(long_lines))
+        run.qlume(['?.txt', '0000f002.pkt', '-AQLUME_TEST', '-FJoe,' + FROM])
+        [lf_text, long_text] = self.toss(run.packets(), areas=['QLUME_TEST']).areas['QLUME_TEST']
+        origin = b'-=( Automatically posted message )=-'
+        self.assertEqual(self.assert_echomail(lf_text, origin), SHORT_TEXT)
+        body = self.assert_echomail(long_text, origin)
+        self.assertEqual(body, [piece for line in long_lines for piece in pieces(line)])
+        self.assertEqual(b''.join(body), b''.join(long_lines))
+        self.assertLessEqual(max(len(line) for line in body), LINE_LIMIT)
 
     def test_split_text_arrives_as_parts_in_order(self):
         lines = numbered_lines(45)

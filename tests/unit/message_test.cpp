@@ -66,7 +66,9 @@ struct BodyCase {
 TEST_F(MessageTest, BodyLinesFromTheInputText) {
   const std::string x300(300, 'x');
   std::string lfLines;
+  std::string lfBody;
   for (int i = 0; i < 60; ++i) lfLines += "line\n";
+  for (int i = 0; i < 60; ++i) lfBody += "line\r";
   const BodyCase cases[] = {
       {"empty text", "", ""},
       {"Ctrl-Z first", "\x1AHello\r\n", ""},
@@ -74,16 +76,21 @@ TEST_F(MessageTest, BodyLinesFromTheInputText) {
       {"no CR at the end", "Hello\r\nWorld", "Hello\rWorld\r"},
       {"CR alone ends a line", "A\rB\r", "A\rB\r"},
       {"empty lines", "A\r\n\r\nB\r\n", "A\r\rB\r"},
-      {"one LF after the CR belongs to it", "A\r\n\nB\r\n", "A\r\nB\r"},
+      {"CR LF LF is two line ends", "A\r\n\nB\r\n", "A\r\rB\r"},
       {"CR CR LF", "A\r\r\nB", "A\r\rB\r"},
-      {"LF alone is an ordinary byte", "A\n\nB\r\nC\r\n", "A\n\nB\rC\r"},
+      {"LF ends a line", "A\n\nB\r\nC\n", "A\r\rB\rC\r"},
+      {"LF CR is two line ends", "A\n\rB", "A\r\rB\r"},
       {"nothing behind Ctrl-Z", "Hello\r\n\x1AWorld\r\n", "Hello\r"},
       {"Ctrl-Z inside a line", "AB\032CD\r\n", "AB\r"},
       {"bytes unchanged", "\t\xFB  \x80\x01 \r\n", "\t\xFB  \x80\x01 \r"},
+      {"NUL as a blank", std::string("A\0B\0\r\n", 6), "A B \r"},
       {"255 characters whole", std::string(255, 'y') + "\r\nNext\r\n", std::string(255, 'y') + "\rNext\r"},
-      {"300 characters cut", x300 + "\r\nNext\r\n", std::string(255, 'x') + "\rNext\r"},
-      {"LF lines read as one cut line", lfLines + "\r\nEnd\r\n", lfLines.substr(0, 255) + "\rEnd\r"},
-      {"LF lines to the end", lfLines, lfLines.substr(0, 255) + "\r"},
+      {"300 characters in two pieces", x300 + "\r\nNext\r\n",
+       std::string(255, 'x') + "\r" + std::string(45, 'x') + "\rNext\r"},
+      {"a long line broken after a blank", "Hello " + x300 + "\n", "Hello \r" + x300.substr(0, 255) + "\r" +
+       x300.substr(255) + "\r"},
+      {"LF lines", lfLines + "\r\nEnd\r\n", lfBody + "\rEnd\r"},
+      {"LF lines to the end", lfLines, lfBody},
   };
   for (const BodyCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -183,6 +190,46 @@ TEST_F(MessageTest, LongTextInNumberedParts) {
   std::string expected;
   for (const std::string& line : lines) expected += line + "\r";
   EXPECT_EQ(allBodies, expected);
+}
+
+// The pieces of a long line are lines like any other: the size test comes
+// before each piece, and a piece is never divided between parts.
+TEST_F(MessageTest, PiecesOfLongLinesSplitIntoPartsAsLines) {
+  settings.messageSizeKb = 1;
+  // 300 words of nine letters and a blank: pieces of 250 bytes, each ending at
+  // its 25th blank; then 600 bytes without a blank: 255, 255 and 90.
+  std::string words;
+  for (int i = 0; i < 300; ++i) words += std::string(9, static_cast<char>('a' + i % 26)) + " ";
+  std::vector<std::string> pieces;
+  for (size_t at = 0; at < words.size(); at += 250) pieces.push_back(words.substr(at, 250));
+  pieces.insert(pieces.end(), {std::string(255, 'n'), std::string(255, 'n'), std::string(90, 'n'), "end"});
+  std::vector<PackedMessage> messages = postAndRead(words + "\r\n" + std::string(600, 'n') + "\nend\n");
+
+  const size_t head = 14 + 20 + 4 + 5 + 3 + 10 + 28 + 18 + expectedPidMark().size();
+  std::vector<std::string> bodies;
+  size_t length = 0;
+  for (const std::string& piece : pieces) {
+    if (bodies.empty() || length >= 966) {
+      bodies.emplace_back();
+      length = head + (bodies.size() > 1 ? continueNote(static_cast<int>(bodies.size())).size() : 0);
+    }
+    bodies.back() += piece + "\r";
+    length += piece.size() + 1;
+  }
+  ASSERT_EQ(messages.size(), bodies.size());
+  ASSERT_GE(bodies.size(), 4u);
+  for (size_t k = 0; k < messages.size(); ++k) {
+    SCOPED_TRACE("part " + std::to_string(k + 1));
+    const std::string& text = messages[k].text;
+    // The body starts behind the PID line, or behind the part note.
+    size_t start = text.find(k > 0 ? continueNote(static_cast<int>(k + 1)) : "\x01PID: ");
+    ASSERT_NE(start, std::string::npos);
+    start = text.find('\r', start) + 1;
+    std::string closing = (k + 1 < messages.size() ? kContinued : "") + kEchoClosing;
+    ASSERT_GE(text.size(), start + closing.size());
+    EXPECT_EQ(text.substr(start, text.size() - start - closing.size()), bodies[k]);
+    EXPECT_EQ(text.substr(text.size() - closing.size()), closing);
+  }
 }
 
 TEST_F(MessageTest, NetmailPartsDrawSerialThenDates) {

@@ -1,5 +1,5 @@
-// The input text reader: CR ends a line, one LF behind it belongs to the line
-// end, lines are cut at 255 bytes, and Ctrl-Z ends the text.
+// The input text reader: CR, LF and CR LF each end a line, longer lines come
+// in pieces of at most 255 bytes, and Ctrl-Z ends the text.
 #include "platform/text_file.h"
 
 #include <gtest/gtest.h>
@@ -45,21 +45,25 @@ class TextFileTest : public ::testing::Test {
 const std::string k255(255, 'x');
 const std::string kCtrlZ = "\x1A";
 
-TEST_F(TextFileTest, LinesEndAtCrAndOneLfBehindIt) {
-  const struct {
-    const char* name;
-    std::string bytes;
-    Lines lines;
-  } cases[] = {
+struct LineCase {
+  const char* name;
+  std::string bytes;
+  Lines lines;
+};
+
+TEST_F(TextFileTest, CrLfAndCrLfEachEndOneLine) {
+  const LineCase cases[] = {
       {"CR LF lines", "one\r\ntwo\r\n", {"one", "two"}},
-      {"last line without CR", "one\r\ntwo", {"one", "two"}},
+      {"last line without a line end", "one\r\ntwo", {"one", "two"}},
       {"CR alone", "one\rtwo\r", {"one", "two"}},
-      {"lone LF is ordinary", "a\nb\r\nc", {"a\nb", "c"}},
-      {"only the first LF belongs to the line end", "a\r\n\nb\r\n", {"a", "\nb"}},
+      {"LF alone", "one\ntwo\n", {"one", "two"}},
+      {"LF CR is two line ends", "a\n\rb", {"a", "", "b"}},
+      {"CR CR LF", "a\r\r\nb", {"a", "", "b"}},
+      {"CR LF LF", "a\r\n\nb\r\n", {"a", "", "b"}},
+      {"mixed", "a\nb\r\nc\rd\n\n", {"a", "b", "c", "d", ""}},
       {"empty lines", "\r\n\r\rx", {"", "", "", "x"}},
       {"empty file", "", {}},
-      {"bytes pass unchanged", std::string("\t \0\xFB\xFF \r\n", 8), {std::string("\t \0\xFB\xFF ", 6)}},
-      {"no CR at all", std::string(1000, 'x'), {k255}},
+      {"bytes pass unchanged but NUL", std::string("\t \0\xFB\xFF \r\n", 8), {"\t  \xFB\xFF "}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -67,16 +71,27 @@ TEST_F(TextFileTest, LinesEndAtCrAndOneLfBehindIt) {
   }
 }
 
-TEST_F(TextFileTest, LongLinesAreCutAndTheNextLineFollows) {
-  const struct {
-    const char* name;
-    std::string bytes;
-    Lines lines;
-  } cases[] = {
-      {"300 characters", std::string(300, 'x') + "\r\nnext\r\n", {k255, "next"}},
+TEST_F(TextFileTest, LongLinesComeInPiecesBrokenAfterABlank) {
+  const std::string x45(45, 'x');
+  const std::string y100(100, 'y');
+  const std::string z154(154, 'z');
+  const std::string blank = " ";
+  const LineCase cases[] = {
       {"exactly 255", k255 + "\r\nnext", {k255, "next"}},
-      {"256", k255 + "y\r\nnext", {k255, "next"}},
-      {"one LF behind a cut line's CR", std::string(300, 'x') + "\r\n\nnext", {k255, "\nnext"}},
+      {"exactly 255 with a blank", y100 + " " + z154 + "\nnext", {y100 + " " + z154, "next"}},
+      {"256 without a blank", k255 + "y\r\nnext", {k255, "y", "next"}},
+      {"300 without a blank", k255 + x45 + "\r\nnext\r\n", {k255, x45, "next"}},
+      {"300 with blanks: the last blank of the first 255 ends the piece",
+       std::string("a b ") + std::string(100, 'c') + " " + std::string(200, 'd') + "\r\n",
+       {std::string("a b ") + std::string(100, 'c') + " ", std::string(200, 'd')}},
+      {"blank at position 255", std::string(254, 'a') + " " + x45 + "\n", {std::string(254, 'a') + " ", x45}},
+      {"blank at position 256", k255 + " " + x45 + "\n", {k255, blank + x45}},
+      {"blank at position 1", blank + std::string(299, 'b'), {" ", std::string(255, 'b'), std::string(44, 'b')}},
+      {"NUL counts as the blank it becomes", y100 + std::string(1, '\0') + std::string(199, 'z'),
+       {y100 + " ", std::string(199, 'z')}},
+      {"pieces of 255 and the line end after them", k255 + k255 + "\r\n\r\n", {k255, k255, ""}},
+      {"no line end at all", std::string(1000, 'x'), {k255, k255, k255, std::string(235, 'x')}},
+      {"blanks only", std::string(300, ' ') + "\r", {std::string(255, ' '), std::string(45, ' ')}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -85,17 +100,14 @@ TEST_F(TextFileTest, LongLinesAreCutAndTheNextLineFollows) {
 }
 
 TEST_F(TextFileTest, CtrlZEndsTheText) {
-  const struct {
-    const char* name;
-    std::string bytes;
-    Lines lines;
-  } cases[] = {
+  const LineCase cases[] = {
       {"only Ctrl-Z", kCtrlZ + "one\r\n", {}},
       {"in the middle of a line", "ab" + kCtrlZ + "cd\r\nef", {"ab"}},
       {"at the start of a line", "ab\r\n" + kCtrlZ + "cd", {"ab"}},
       {"between CR and LF", "ab\r" + kCtrlZ + "\ncd", {"ab"}},
-      {"in the cut part of a long line", std::string(280, 'x') + kCtrlZ + "y\r\nz", {k255}},
+      {"in a long line", std::string(280, 'x') + kCtrlZ + "y\r\nz", {k255, std::string(25, 'x')}},
       {"right behind 255 characters", k255 + kCtrlZ + "y", {k255}},
+      {"right behind 256 characters", k255 + "y" + kCtrlZ + "y", {k255, "y"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -103,21 +115,25 @@ TEST_F(TextFileTest, CtrlZEndsTheText) {
   }
 }
 
+/// count pieces of 255 'a' followed by more.
+Lines aPieces(size_t count, Lines more) {
+  Lines lines(count, std::string(255, 'a'));
+  lines.insert(lines.end(), more.begin(), more.end());
+  return lines;
+}
+
 // The reader fills a 64 KiB buffer; a line end or a line may straddle two fills.
+// 65535 bytes are 257 pieces of 255.
 TEST_F(TextFileTest, LinesAcrossTheReadBufferBoundary) {
-  const std::string aLine = std::string(255, 'a');
-  const struct {
-    const char* name;
-    std::string bytes;
-    Lines lines;
-  } cases[] = {
-      {"CR last in the buffer, LF first in the next", std::string(65535, 'a') + "\r\nnext\r\n", {aLine, "next"}},
-      {"CR first in the next buffer", std::string(65536, 'a') + "\r\nnext", {aLine, "next"}},
-      {"CR LF at the end of the buffer", std::string(65534, 'a') + "\r\nnext", {aLine, "next"}},
-      {"Ctrl-Z first in the next buffer", std::string(65536, 'a') + kCtrlZ + "\r\nnext", {aLine}},
-      {"short line across the boundary",
-       std::string(65530, 'a') + "\r\n" + "0123456789\r\nz",
-       {aLine, "0123456789", "z"}},
+  const LineCase cases[] = {
+      {"CR last in the buffer, LF first in the next", std::string(65535, 'a') + "\r\nnext\r\n",
+       aPieces(257, {"next"})},
+      {"CR first in the next buffer", std::string(65536, 'a') + "\r\nnext", aPieces(257, {"a", "next"})},
+      {"CR LF at the end of the buffer", std::string(65534, 'a') + "\r\nnext",
+       aPieces(256, {std::string(254, 'a'), "next"})},
+      {"Ctrl-Z first in the next buffer", std::string(65536, 'a') + kCtrlZ + "\r\nnext", aPieces(257, {"a"})},
+      {"short line across the boundary", std::string(65530, 'a') + "\r\n" + "0123456789\r\nz",
+       aPieces(256, {std::string(250, 'a'), "0123456789", "z"})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -132,7 +148,7 @@ TEST_F(TextFileTest, ManyShortLinesOverSeveralBuffersArriveWhole) {
     std::string line(i % 19, static_cast<char>('a' + i % 26));
     line += std::to_string(i);
     expected.push_back(line);
-    bytes += line + (i % 3 == 0 ? "\r" : "\r\n");
+    bytes += line + (i % 3 == 0 ? "\r" : i % 3 == 1 ? "\r\n" : "\n");
   }
   ASSERT_GT(bytes.size(), 3u * 65536u);
   EXPECT_EQ(readLines(bytes), expected);

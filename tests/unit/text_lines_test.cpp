@@ -45,7 +45,7 @@ class TextLinesTest : public ::testing::Test {
     TextFile text;
     EXPECT_EQ(openText(text, makeText(path.c_str())), 0);
     std::string taken;
-    std::string dest(room + 256, '\0');
+    std::string dest(room + kTextLinesSlack, '\0');
     uint32_t n = readTextLines(text, dest.data(), room);
     taken.assign(dest.data(), n);
     std::string rest = restOf(text);
@@ -101,7 +101,10 @@ TEST_F(TextLinesTest, TakesWhatLineByLineTakes) {
       {"a line across the buffer's edge", edge + "\r\n" + lines(2000, {60, 200}, "\r\n")},
       {"a long line across the buffer's edge",
        edge.substr(200) + "\r\n" + std::string(400, 'L') + "\r\n" + lines(2000, {17}, "\r\n")},
-      {"NUL bytes are passed on", std::string("a\0b\r\n\0\r\n", 8)},
+      {"NUL bytes", std::string("a\0b\r\n\0\r\n", 8)},
+      {"LF CR and CR CR LF", lines(300, {0, 20, 7}, "\n\r") + lines(300, {5, 0}, "\r\r\n")},
+      {"long lines with blanks", lines(40, {400, 700}, " x\n") + lines(40, {200}, "  ")},
+      {"pieces across the buffer's edge", edge + std::string(400, 'p') + "\r\n" + lines(300, {600}, " \n")},
   };
   for (const auto& c : cases) {
     writeHostFile(path, c.bytes);

@@ -20,6 +20,7 @@ std::string environment(std::string("COMSPEC=C:\\COMMAND.COM") + '\0' + '\0' + '
 
 void dosStandinStart(int argc, char** argv) {
   hostIgnoreBrokenPipe();
+  hostPrepareHeap();
   std::memset(prefix, 0, sizeof prefix);
   prefix[0x00] = 0xCD;  // INT 20h
   prefix[0x01] = 0x20;

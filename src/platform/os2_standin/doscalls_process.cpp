@@ -23,6 +23,7 @@ PIB processBlock{};
 
 void os2StandinStart(int argc, char** argv) {
   hostIgnoreBrokenPipe();
+  hostPrepareHeap();
   commandArea = targetFormOf(hostProgramPath(), NameStyle::Long);
   commandArea += '\0';
   commandArea += hostCommandText(argc, argv);

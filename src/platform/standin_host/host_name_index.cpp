@@ -208,6 +208,20 @@ bool hostNameShownAs(const std::string& hostDir, const std::string& shownName, s
   return false;
 }
 
+bool shownNameOfHost(const std::string& hostDir, const std::string& hostName, std::string* shownName) {
+  NameIndex* index = indexFor(hostDir);
+  if (index == nullptr) return false;
+  index->lastUse = ++useClock;
+  auto at = std::lower_bound(index->names.begin(), index->names.end(), hostName, nameBefore);
+  if (at == index->names.end() || *at != hostName) return false;
+  if (!index->shownCurrent) {
+    index->shown = shortNamesOf(index->names);
+    index->shownCurrent = true;
+  }
+  *shownName = index->shown[static_cast<size_t>(at - index->names.begin())];
+  return true;
+}
+
 void forgetNameIndexes() {
   while (!indexes.empty()) dropIndex(indexes.size() - 1, true);
 }

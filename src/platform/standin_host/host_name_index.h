@@ -14,5 +14,8 @@ bool firstFoldedName(const std::string& hostDir, const std::string& name, std::s
 /// The host name of hostDir that DOS shows as shownName, an 8.3 name or an
 /// alias; false when no name shows so.
 bool hostNameShownAs(const std::string& hostDir, const std::string& shownName, std::string* hostName);
+/// The name DOS shows for the host name hostName of hostDir, an 8.3 name or an
+/// alias; false when hostDir holds no such name or cannot be watched.
+bool shownNameOfHost(const std::string& hostDir, const std::string& hostName, std::string* shownName);
 /// Forgets every kept directory and stops watching it.
 void forgetNameIndexes();

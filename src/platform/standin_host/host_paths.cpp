@@ -9,6 +9,59 @@
 
 namespace {
 
+/// A folder that a walk resolved: a run looks into the same few folders again
+/// and again (the input folder for every file of a mask, the packet folder for
+/// every packet), and on DOS each folder on the way costs a lookup by its 8.3
+/// name. What the walk found is kept for the run, and taken again while the
+/// host path still leads to the same folder.
+struct KnownFolder {
+  std::string way;  ///< where the walk started, the style and the folders as the target spelled them
+  std::string hostDir;
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+
+constexpr size_t kKnownFolders = 8;
+std::vector<KnownFolder> knownFolders;
+size_t nextKnownFolder = 0;
+
+std::string wayOf(const std::string& start, NameStyle style, const std::vector<std::string>& parts) {
+  std::string way = start;
+  way += style == NameStyle::Long ? '<' : '>';
+  for (size_t k = 0; k + 1 < parts.size(); ++k) {
+    way += '\\';
+    way += parts[k];
+  }
+  return way;
+}
+
+/// The host folder of a way walked before, when it is still the same folder.
+bool knownFolder(const std::string& way, std::string* hostDir) {
+  for (const KnownFolder& known : knownFolders) {
+    if (known.way != way) continue;
+    struct stat st {};
+    if (stat(known.hostDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_dev != known.device ||
+        st.st_ino != known.inode) {
+      return false;
+    }
+    *hostDir = known.hostDir;
+    return true;
+  }
+  return false;
+}
+
+void rememberFolder(const std::string& way, const std::string& hostDir) {
+  struct stat st {};
+  if (stat(hostDir.c_str(), &st) != 0) return;
+  KnownFolder known{way, hostDir, st.st_dev, st.st_ino};
+  for (KnownFolder& k : knownFolders) {
+    if (k.way == way) return void(k = known);
+  }
+  if (knownFolders.size() < kKnownFolders) return knownFolders.push_back(known);
+  knownFolders[nextKnownFolder] = known;
+  nextKnownFolder = (nextKnownFolder + 1) % kKnownFolders;
+}
+
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
 bool isDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -98,6 +151,9 @@ bool findEntry(const std::string& dir, const std::string& name, NameStyle style,
 /// The name under which the style shows the host entry dir/hostName.
 std::string shownNameOf(const std::string& dir, const std::string& hostName, NameStyle style) {
   if (style == NameStyle::Long) return hostName;
+  // The kept names of dir show it without a look at every entry of the folder.
+  std::string shown;
+  if (shownNameOfHost(dir, hostName, &shown)) return shown;
   std::vector<HostEntry> entries;
   listHostDirectory(dir, style, &entries);
   for (const HostEntry& e : entries) {
@@ -156,15 +212,19 @@ HostError resolveTargetPath(const std::string& targetPath, NameStyle style, Reso
   std::vector<std::string> parts = splitComponents(targetPath.substr(start));
   std::string dir = rooted ? "/" : hostCurrentDirectory();
   if (style == NameStyle::Long && !parts.empty() && resolveStraight(dir, parts, out)) return HostError::None;
-  for (size_t k = 0; k + 1 < parts.size(); ++k) {
-    if (parts[k] == ".") continue;
-    if (parts[k] == "..") {
-      dir = parentOf(dir);
-      continue;
+  std::string way = parts.size() > 1 ? wayOf(dir, style, parts) : std::string();
+  if (way.empty() || !knownFolder(way, &dir)) {
+    for (size_t k = 0; k + 1 < parts.size(); ++k) {
+      if (parts[k] == ".") continue;
+      if (parts[k] == "..") {
+        dir = parentOf(dir);
+        continue;
+      }
+      HostEntry e;
+      if (!findEntry(dir, parts[k], style, &e) || (e.attributes & kAttrDirectory) == 0) return HostError::PathNotFound;
+      dir = joinHostPath(dir, e.hostName);
     }
-    HostEntry e;
-    if (!findEntry(dir, parts[k], style, &e) || (e.attributes & kAttrDirectory) == 0) return HostError::PathNotFound;
-    dir = joinHostPath(dir, e.hostName);
+    if (!way.empty()) rememberFolder(way, dir);
   }
   std::string last = parts.empty() ? std::string() : parts.back();
   if (last.empty() || last == "." || last == "..") {

@@ -1,11 +1,14 @@
 #include "platform/standin_host/host_system.h"
 
+#include <malloc.h>
 #include <sched.h>
+#include <sys/mman.h>
 #include <sys/sysinfo.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "platform/platform.h"
@@ -14,14 +17,53 @@ namespace {
 
 constexpr uint64_t kTimerHz = 1193180;
 constexpr uint64_t kTimerDivisor = 65536;
+// The heap a run needs: the text's read buffer and the message buffer with a
+// batch of 256 KiB at 60 kB messages, and room for what grows per packet.
+constexpr size_t kRunHeap = 640 * 1024;
+
+// The local time of a second. Every message reads the clock, and the local
+// time changes only with the second.
+const tm& localTimeAt(time_t second) {
+  static time_t known = -1;
+  static tm local{};
+  if (second != known) {
+    localtime_r(&second, &local);
+    known = second;
+  }
+  return local;
+}
 
 }  // namespace
+
+void hostPrepareHeap() {
+  // No block of a run is near 4 MiB, so none gets a mapping of its own that
+  // would be made and dropped again for every input file; the heap is never
+  // given back, and grows by what is asked, not by a pad beyond it.
+  mallopt(M_MMAP_THRESHOLD, 4 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  mallopt(M_TOP_PAD, 0);
+  // The memory a run works in is taken at the start, as a target program gets
+  // its memory when it is loaded: the buffers of each input file and the lists
+  // that grow with the packets of a long text then lie in pages the process
+  // holds from the start, so its size does not depend on the text.
+  static void* volatile reserve = nullptr;
+  reserve = std::malloc(kRunHeap);
+  if (reserve == nullptr) return;
+  // One call makes the pages present, without a fault for each page.
+  auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  auto from = (reinterpret_cast<uintptr_t>(reserve) + page - 1) & ~(page - 1);
+  auto to = (reinterpret_cast<uintptr_t>(reserve) + kRunHeap) & ~(page - 1);
+  if (madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE) != 0) {
+    std::memset(reserve, 0, kRunHeap);
+  }
+  std::free(reserve);
+  reserve = nullptr;
+}
 
 HostLocalTime hostLocalTime() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
-  tm local{};
-  localtime_r(&now.tv_sec, &local);
+  const tm& local = localTimeAt(now.tv_sec);
   HostLocalTime t;
   t.year = local.tm_year + 1900;
   t.month = local.tm_mon + 1;
@@ -37,8 +79,7 @@ HostLocalTime hostLocalTime() {
 uint32_t hostTicksSinceMidnight() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
-  tm local{};
-  localtime_r(&now.tv_sec, &local);
+  const tm& local = localTimeAt(now.tv_sec);
   uint64_t seconds = static_cast<uint64_t>(local.tm_hour) * 3600 + local.tm_min * 60 + local.tm_sec;
   return timerTicksAt(seconds * 1000000 + static_cast<uint64_t>(now.tv_nsec) / 1000);
 }

@@ -12,6 +12,10 @@ struct HostLocalTime {
 
 /// Reads the host's local clock.
 HostLocalTime hostLocalTime();
+/// Makes the host's heap behave as a target program's heap: what it has grown
+/// to stays, so the blocks each input file allocates and releases come back
+/// from the same memory, without asking the host again.
+void hostPrepareHeap();
 /// PC timer ticks (1193180/65536 per second) since local midnight, below one
 /// day's count of 1573040.
 uint32_t hostTicksSinceMidnight();
