@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "memory_platform.h"
-#include "platform/text_file.h"
+#include "text/text_file.h"
 #include "sample_text.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "packet/per_file_run.h"
 #include "packet_check.h"
 #include "posting_input.h"
-#include "run/console.h"
+#include "console/console.h"
 #include "run/run_settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -18,12 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   preparePostingPlatform(in);
   std::map<std::string, std::string> before = fuzz.files;
 
-  int32_t total = processFile(makeText(kPostingInputPath), settings.packetName);
+  int32_t total = processFile(makeText(kPostingInputPath), settings.packetName, settings);
   consoleFlush();
   // The run closes every file it opened, whatever became of it.
   FUZZ_REQUIRE(openFileCount() == 0);
 
-  std::string packetPath = str(settings.packetDir + settings.packetName);
+  std::string packetPath = str(settings.packetDir + settings.packetName, settings);
   bool oldIsNoPacket = before.count(packetPath) != 0 && !takenAsPacket(before.at(packetPath));
   if (total != 0) {
     // A file under the packet name that is no packet stays untouched.

@@ -2,7 +2,7 @@
 
 #include "fuzz_platform.h"
 #include "packet/per_file_run.h"
-#include "platform/idle.h"
+#include "text/idle.h"
 #include "run/run_settings.h"
 #include "text/address.h"
 #include "text/path_parts.h"

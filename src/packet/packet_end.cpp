@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "packet/packet_records.h"
-#include "run/exit.h"
+#include "console/io_failure.h"
 
 namespace {
 

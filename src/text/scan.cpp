@@ -1,6 +1,6 @@
 #include "text/scan.h"
 
-#include "platform/idle.h"
+#include "text/idle.h"
 #include "platform/platform.h"
 
 void skipDelimiters(const ShortText& text, int& pos, const CharSet& delimiters) {

@@ -6,7 +6,7 @@
 
 #include "fake_platform.h"
 #include "packet/per_file_run.h"
-#include "platform/idle.h"
+#include "text/idle.h"
 #include "platform/target.h"
 #include "run/driver.h"
 #include "run/run_settings.h"

@@ -1,6 +1,6 @@
 // The input text reader: CR ends a line, one LF behind it belongs to the line
 // end, lines are cut at 255 bytes, and Ctrl-Z ends the text.
-#include "platform/text_file.h"
+#include "text/text_file.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fake_platform.h"
-#include "platform/idle.h"
+#include "text/idle.h"
 #include "platform/platform.h"
 #include "platform/target.h"
 #include "text/case_map.h"
@@ -15,7 +15,7 @@
 #include "text/numbers.h"
 #include "text/path_parts.h"
 #include "text/scan.h"
-#include "text/short_text.h"
+#include "base/short_text.h"
 #include "text_support.h"
 
 namespace {

@@ -1,9 +1,9 @@
-#include "platform/text_file.h"
+#include "text/text_file.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "run/exit.h"
+#include "console/io_failure.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "platform/platform.h"
-#include "text/short_text.h"
+#include "base/short_text.h"
 
 /// An input text open for reading by lines, with its read buffer.
 struct TextFile {
