@@ -4,12 +4,12 @@
 #include <map>
 #include <string>
 
+#include "console/console.h"
 #include "fuzz_check.h"
 #include "fuzz_platform.h"
 #include "packet/per_file_run.h"
 #include "packet_check.h"
 #include "posting_input.h"
-#include "console/console.h"
 #include "run/run_settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The run closes every file it opened, whatever became of it.
   FUZZ_REQUIRE(openFileCount() == 0);
 
-  std::string packetPath = str(settings.packetDir + settings.packetName, settings);
+  std::string packetPath = str(settings.packetDir + settings.packetName);
   bool oldIsNoPacket = before.count(packetPath) != 0 && !takenAsPacket(before.at(packetPath));
   if (total != 0) {
     // A file under the packet name that is no packet stays untouched.

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "platform/platform.h"
 #include "console/io_failure.h"
+#include "platform/platform.h"
 
 // Lines are gathered and go out in one write when a line is left open (the
 // progress line), before the program ends, or when the buffer is full: for many

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "text/idle.h"
 #include "platform/target.h"
 #include "text/address.h"
 #include "text/case_map.h"
+#include "text/idle.h"
 #include "text/numbers.h"
 #include "time/serial.h"
 #include "time/timestamp.h"

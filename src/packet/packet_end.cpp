@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "packet/packet_records.h"
 #include "console/io_failure.h"
+#include "packet/packet_records.h"
 
 namespace {
 

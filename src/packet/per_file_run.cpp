@@ -3,13 +3,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "packet/message.h"
-#include "packet/packet_end.h"
-#include "text/idle.h"
-#include "platform/platform.h"
 #include "console/console.h"
 #include "console/io_failure.h"
+#include "packet/message.h"
+#include "packet/packet_end.h"
+#include "platform/platform.h"
 #include "text/case_map.h"
+#include "text/idle.h"
 #include "time/serial.h"
 
 uint8_t spinnerCounter = 0;
@@ -29,9 +29,7 @@ struct LeftPacket {
 };
 LeftPacket leftPacket;
 
-ShortText packetPath(const FileRun& run, const RunSettings& settings) {
-  return settings.packetDir + run.runPacketName;
-}
+ShortText packetPath(const FileRun& run, const RunSettings& settings) { return settings.packetDir + run.runPacketName; }
 
 // The Writing line goes out before its packet is touched; a result code.
 int printWritingLine(const FileRun& run, const RunSettings& s) {

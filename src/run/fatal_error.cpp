@@ -1,6 +1,6 @@
+#include "console/console.h"
 #include "platform/platform.h"
 #include "platform/target.h"
-#include "console/console.h"
 #include "run/exit.h"
 #include "text/path_parts.h"
 

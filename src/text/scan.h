@@ -1,6 +1,6 @@
 #pragma once
-#include "text/char_set.h"
 #include "base/short_text.h"
+#include "text/char_set.h"
 
 /// Moves pos past every member of delimiters at pos.
 void skipDelimiters(const ShortText& text, int& pos, const CharSet& delimiters);

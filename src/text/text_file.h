@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/platform.h"
 #include "base/short_text.h"
+#include "platform/platform.h"
 
 /// An input text open for reading by lines, with its read buffer.
 struct TextFile {

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "platform/platform.h"
 #include "console/io_failure.h"
+#include "platform/platform.h"
 #include "time/timestamp.h"
 
 ShortText programDir;

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "console/console.h"
 #include "fake_platform.h"
 #include "packet/per_file_run.h"
-#include "text/idle.h"
 #include "platform/target.h"
-#include "console/console.h"
 #include "run/run_settings.h"
+#include "text/idle.h"
 #include "time/serial.h"
 #include "time/timestamp.h"
 
