@@ -39,7 +39,7 @@ void BM_ComposeMessage(benchmark::State& state, int messageKb, bool netmail) {
   run.bufferSize = run.messageLimit + kMessageBufferSlack;
   run.buffer = static_cast<char*>(std::malloc(run.bufferSize));
   openText(run.input, makeText("in.txt"));
-  prepareHeaders(run);
+  prepareHeaders(run, settings);
   int64_t bytes = 0;
   for (auto _ : state) {
     // The text starts over when used up; that is a small part of one message.
@@ -49,7 +49,7 @@ void BM_ComposeMessage(benchmark::State& state, int messageKb, bool netmail) {
       run.partNumber = 0;
     }
     run.messageLength = kMessageHeaderSize;
-    composeMessage(run);
+    composeMessage(run, settings);
     bytes += run.bufferFill;
   }
   state.SetBytesProcessed(bytes);

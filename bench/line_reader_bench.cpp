@@ -6,8 +6,8 @@
 #include <benchmark/benchmark.h>
 
 #include "memory_platform.h"
-#include "platform/text_file.h"
 #include "sample_text.h"
+#include "text/text_file.h"
 
 namespace {
 

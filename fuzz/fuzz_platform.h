@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "text/short_text.h"
+#include "base/short_text.h"
 
 /// One opening of a record file: which, how large it was then, whether created.
 struct FuzzOpen {

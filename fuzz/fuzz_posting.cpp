@@ -4,12 +4,12 @@
 #include <map>
 #include <string>
 
+#include "console/console.h"
 #include "fuzz_check.h"
 #include "fuzz_platform.h"
 #include "packet/per_file_run.h"
 #include "packet_check.h"
 #include "posting_input.h"
-#include "run/console.h"
 #include "run/run_settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   preparePostingPlatform(in);
   std::map<std::string, std::string> before = fuzz.files;
 
-  int32_t total = processFile(makeText(kPostingInputPath), settings.packetName);
+  int32_t total = processFile(makeText(kPostingInputPath), settings.packetName, settings);
   consoleFlush();
   // The run closes every file it opened, whatever became of it.
   FUZZ_REQUIRE(openFileCount() == 0);

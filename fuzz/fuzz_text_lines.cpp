@@ -8,7 +8,7 @@
 #include "fuzz_check.h"
 #include "fuzz_platform.h"
 #include "line_model.h"
-#include "platform/text_file.h"
+#include "text/text_file.h"
 
 namespace {
 

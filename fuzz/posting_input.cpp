@@ -2,9 +2,9 @@
 
 #include "fuzz_platform.h"
 #include "packet/per_file_run.h"
-#include "platform/idle.h"
 #include "run/run_settings.h"
 #include "text/address.h"
+#include "text/idle.h"
 #include "text/path_parts.h"
 #include "time/serial.h"
 #include "time/timestamp.h"

@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/short_text.h"
 #include "packet/packet_records.h"
-#include "platform/text_file.h"
-#include "text/short_text.h"
+#include "text/text_file.h"
 
 /// The kludge lines that open every message of one input file, built once.
 /// Longer than a ShortText can be: an area tag alone may take 255 bytes.

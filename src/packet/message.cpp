@@ -2,11 +2,10 @@
 
 #include <cstring>
 
-#include "platform/idle.h"
 #include "platform/target.h"
-#include "run/run_settings.h"
 #include "text/address.h"
 #include "text/case_map.h"
+#include "text/idle.h"
 #include "text/numbers.h"
 #include "time/serial.h"
 #include "time/timestamp.h"
@@ -42,8 +41,7 @@ ShortText withoutPoint(const FidoAddress& a) {
   return formatAddress(node);
 }
 
-void appendClosingLines(FileRun& run) {
-  const RunSettings& s = settings;
+void appendClosingLines(FileRun& run, const RunSettings& s) {
   if (!textAtEnd(run.input)) {
     append(run, '\x10');
     append(run, " Continued on next page ");
@@ -78,8 +76,7 @@ void appendToMessage(FileRun& run, const char* bytes, uint32_t count) {
   run.messageLength += count;
 }
 
-bool prepareHeaders(FileRun& run) {
-  const RunSettings& s = settings;
+bool prepareHeaders(FileRun& run, const RunSettings& s) {
   if (!enoughMemory(kPacketHeaderSize)) return false;
   fillHeaderDate(run.header);
   run.headStrings = charText('\0') + cut(s.toName, kMaxNameLength) + '\0' + cut(s.fromName, kMaxNameLength) + '\0' +
@@ -118,7 +115,7 @@ bool prepareHeaders(FileRun& run) {
   return true;
 }
 
-void composeMessage(FileRun& run) {
+void composeMessage(FileRun& run, const RunSettings& s) {
   ++run.partNumber;
   ShortText serial = lowerCase(hexText(nextSerial(), 8));
   run.bufferFill = 0;
@@ -141,5 +138,5 @@ void composeMessage(FileRun& run) {
     run.bufferFill += taken;
     run.messageLength += taken;
   }
-  appendClosingLines(run);
+  appendClosingLines(run, s);
 }

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "console/io_failure.h"
 #include "packet/packet_records.h"
-#include "run/exit.h"
 
 namespace {
 

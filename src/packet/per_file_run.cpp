@@ -3,14 +3,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/console.h"
+#include "console/io_failure.h"
 #include "packet/message.h"
 #include "packet/packet_end.h"
-#include "platform/idle.h"
 #include "platform/platform.h"
-#include "run/console.h"
-#include "run/exit.h"
-#include "run/run_settings.h"
 #include "text/case_map.h"
+#include "text/idle.h"
 #include "time/serial.h"
 
 uint8_t spinnerCounter = 0;
@@ -30,11 +29,10 @@ struct LeftPacket {
 };
 LeftPacket leftPacket;
 
-ShortText packetPath(const FileRun& run) { return settings.packetDir + run.runPacketName; }
+ShortText packetPath(const FileRun& run, const RunSettings& settings) { return settings.packetDir + run.runPacketName; }
 
 // The Writing line goes out before its packet is touched; a result code.
-int printWritingLine(const FileRun& run) {
-  const RunSettings& s = settings;
+int printWritingLine(const FileRun& run, const RunSettings& s) {
   consolePut(makeText("[") + static_cast<char>(kSpinnerMarks[spinnerCounter % 8]) + "] Writing: ");
   consolePut(lowerCase(run.runPacketName));
   consolePut(makeText(" (") + s.fromAddress + " -> " + s.toAddress);
@@ -58,9 +56,9 @@ void closePacket(FileRun& run) {
 }
 
 // Notes the run's packet as whole and ended, for the next input file.
-void leavePacket(const FileRun& run) {
+void leavePacket(const FileRun& run, const RunSettings& settings) {
   leftPacket.known = true;
-  leftPacket.path = packetPath(run);
+  leftPacket.path = packetPath(run, settings);
   leftPacket.size = run.packetEnd + 2;
 }
 
@@ -84,8 +82,8 @@ bool startPacket(FileRun& run) {
 
 // Opens the run's packet for appending, or creates it with its header and a
 // terminator. False when it can be neither, or when the file is no packet.
-bool openPacket(FileRun& run) {
-  ShortText path = packetPath(run);
+bool openPacket(FileRun& run, const RunSettings& settings) {
+  ShortText path = packetPath(run, settings);
   if (openExistingFile(path, &run.packet) == 0) {
     run.packetOpen = true;
     uint32_t size = 0;
@@ -145,20 +143,20 @@ bool writeMessages(FileRun& run) {
   return true;
 }
 
-int32_t writePacket(FileRun& run) {
+int32_t writePacket(FileRun& run, const RunSettings& settings) {
   run.morePackets = false;
   // A console that fails at a later packet's line ends the run, but only once
   // the packets this file already wrote are undone: a posting is all or nothing.
-  run.consoleFailure = printWritingLine(run);
+  run.consoleFailure = printWritingLine(run, settings);
   if (run.consoleFailure != 0) return 0;
   idleIfDue();
   ++spinnerCounter;
-  if (!openPacket(run)) return 0;
+  if (!openPacket(run, settings)) return 0;
   run.messageHeader = messageHeaderFor(run.header, settings.isNetmail);
   for (;;) {
     encodeMessageHeader(run.messageHeader, reinterpret_cast<uint8_t*>(currentMessage(run)));
     run.messageLength = kMessageHeaderSize;
-    composeMessage(run);
+    composeMessage(run, settings);
     uint32_t length = kMessageHeaderSize + run.bufferFill;
     run.pending += length;
     run.packetEnd += length;
@@ -174,7 +172,7 @@ int32_t writePacket(FileRun& run) {
     if (!atEnd && !full) continue;
     if (!atEnd) {
       closePacket(run);
-      leavePacket(run);
+      leavePacket(run, settings);
       run.packetSerial = newPacketName(run.runPacketName);
       run.packetGenerated = true;
       run.morePackets = true;
@@ -185,7 +183,7 @@ int32_t writePacket(FileRun& run) {
 
 // Puts every packet the run touched back as it was: created ones go, the ones
 // it appended to are cut back to their former end, terminator included.
-void undoPackets(FileRun& run) {
+void undoPackets(FileRun& run, const RunSettings& settings) {
   forgetLeftPacket();
   if (run.packetOpen) {
     run.packetOpen = false;
@@ -218,7 +216,7 @@ void undoPackets(FileRun& run) {
 
 void forgetLeftPacket() { leftPacket.known = false; }
 
-int32_t processFile(ShortText inputPath, ShortText packetName) {
+int32_t processFile(ShortText inputPath, ShortText packetName, const RunSettings& settings) {
   FileRun run;
   run.runPacketName = packetName;
   run.firstPacketName = packetName;
@@ -239,9 +237,9 @@ int32_t processFile(ShortText inputPath, ShortText packetName) {
 
   // Held at the largest value rather than wrapped: a wrapped total could read 0.
   int64_t total = 0;
-  if (prepareHeaders(run)) {
+  if (prepareHeaders(run, settings)) {
     do {
-      run.lastResult = writePacket(run);
+      run.lastResult = writePacket(run, settings);
       total += run.lastResult;
       if (total > INT32_MAX) total = INT32_MAX;
     } while (run.morePackets);
@@ -251,11 +249,11 @@ int32_t processFile(ShortText inputPath, ShortText packetName) {
   std::free(run.buffer);
   closeText(run.input);
   if (run.lastResult == 0) {
-    undoPackets(run);
+    undoPackets(run, settings);
     if (run.consoleFailure != 0) ioFailureExit(run.consoleFailure);
     return 0;
   }
   closePacket(run);  // its terminator is already in place
-  leavePacket(run);
+  leavePacket(run, settings);
   return static_cast<int32_t>(total);
 }

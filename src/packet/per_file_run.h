@@ -1,7 +1,8 @@
 #pragma once
 #include <cstdint>
 
-#include "text/short_text.h"
+#include "base/short_text.h"
+#include "packet/run_settings.h"
 
 /// Counts writePacket calls; its low three bits pick the progress mark.
 extern uint8_t spinnerCounter;
@@ -9,7 +10,7 @@ extern uint8_t spinnerCounter;
 /// Posts one input text into packetDir + packetName and the packets it rolls
 /// over to. Returns the bytes written over all its packets, 0 when nothing was
 /// posted (and then no packet differs from before the call).
-int32_t processFile(ShortText inputPath, ShortText packetName);
+int32_t processFile(ShortText inputPath, ShortText packetName, const RunSettings& settings);
 
 /// Forgets the packet the last call left: its next opening walks it. For a host
 /// that puts other files under the same names between calls.

@@ -6,7 +6,7 @@
 // that delivered fewer bytes than one record, 101 for a write that stored fewer.
 #include <cstdint>
 
-#include "text/short_text.h"
+#include "base/short_text.h"
 
 /// Result code of a read that delivered fewer bytes than one record.
 inline constexpr int kShortRead = 100;

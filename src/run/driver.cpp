@@ -1,13 +1,13 @@
 #include "run/driver.h"
 
+#include "console/console.h"
 #include "packet/per_file_run.h"
-#include "platform/idle.h"
 #include "platform/platform.h"
 #include "platform/target.h"
-#include "run/console.h"
 #include "run/exit.h"
 #include "run/run_settings.h"
 #include "text/case_map.h"
+#include "text/idle.h"
 #include "text/path_parts.h"
 #include "time/state_file.h"
 #include "time/timestamp.h"
@@ -19,6 +19,8 @@ namespace {
 constexpr int32_t kDosTicksPerDay = 1573040;
 
 void startUp() {
+  // A run that ends through a failed operation keeps the dates it handed out.
+  setFailureCleanup(saveStateAfterFailure);
   setFileOpenMode(stateFileMode);
   if (kTarget == Target::Dos && inOs2DosSession()) setWindowTitle();
   consoleLine("");
@@ -29,7 +31,7 @@ void startUp() {
   consoleFlush();
   programDir = directoryPart(paramStr(0));
   if (paramCount() < 1) fatalError(makeText("Too few parameters"));
-  readStateFile();
+  if (!readStateFile()) fatalError(makeText("Can't create tempfile"));
   parseCommandLine();
 }
 
@@ -37,7 +39,7 @@ void postFile(const ShortText& inputPath, const ShortText& foundName) {
   lastIdleTick = tickCount();
   consolePut("[\xFB] Processing: ");
   consoleLine(lowerCase(foundName));
-  int32_t result = processFile(inputPath, settings.packetName);
+  int32_t result = processFile(inputPath, settings.packetName, settings);
   // Over the open progress line these two bytes replace its bracket and mark.
   consolePut(result == 0 ? "[-" : "[\xFB");
   consoleEndLine();

@@ -1,10 +1,8 @@
+#include "console/console.h"
 #include "platform/platform.h"
 #include "platform/target.h"
-#include "run/console.h"
 #include "run/exit.h"
-#include "text/numbers.h"
 #include "text/path_parts.h"
-#include "time/state_file.h"
 
 static constexpr const char* kSwitchLines[] = {
     "Switches:",
@@ -26,13 +24,4 @@ void fatalError(const ShortText& message) {
   consoleFlush();
   if (kTarget == Target::Dos && inOs2DosSession()) restoreWindowTitle();
   exitProcess(1);
-}
-
-void ioFailureExit(int code) {
-  // The console itself may be what failed: one attempt, no further checks.
-  consoleFlushUnchecked();
-  ShortText report = makeText("[-] I/O error ") + padNumber(code, 1) + "\r\n";
-  consoleWriteBytes(report.chars, report.length);
-  saveStateAfterFailure();
-  exitProcess(code);
 }

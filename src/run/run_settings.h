@@ -1,32 +1,7 @@
 #pragma once
-#include <cstdint>
-#include <type_traits>
+#include "packet/run_settings.h"
 
-#include "platform/target.h"
-#include "text/short_text.h"
-
-/// Message size in kB: unsigned 16-bit on DOS, signed 32-bit elsewhere.
-using MessageSizeKb = std::conditional_t<kTarget == Target::Dos, uint16_t, int32_t>;
-
-/// Everything the command line sets, with its defaults; filled once, then only read.
-struct RunSettings {
-  ShortText inputMask;
-  ShortText packetName;
-  ShortText areaTag;
-  ShortText packetDir;
-  ShortText fromName;
-  ShortText fromMsgIdAddress;
-  ShortText fromAddress;
-  ShortText toName;
-  ShortText toAddress;
-  ShortText packetDestination;
-  ShortText subject;
-  ShortText origin;
-  MessageSizeKb messageSizeKb = 0;
-  int32_t packetSizeLimit = 0;  ///< in kB while parsing, in bytes afterwards
-  bool isNetmail = false;
-};
-
+/// The run's settings, owned by the driver.
 extern RunSettings settings;
 
 /// Fills settings from the parameters and seeds the run's clock values; a user

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "text/short_text.h"
+#include "base/short_text.h"
 
 /// A FidoNet address; negative components are wildcards or missing values.
 struct FidoAddress {

@@ -1,5 +1,5 @@
 #pragma once
-#include "text/short_text.h"
+#include "base/short_text.h"
 
 /// Small letter of c: A-Z and the Cyrillic capitals of code page 866.
 char lowerChar(char c);

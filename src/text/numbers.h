@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "text/short_text.h"
+#include "base/short_text.h"
 
 /// Decimal text of value, "0"-filled on the left to at least width characters.
 ShortText padNumber(int32_t value, int width);

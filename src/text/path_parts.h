@@ -1,5 +1,5 @@
 #pragma once
-#include "text/short_text.h"
+#include "base/short_text.h"
 
 /// Everything behind the last "\" or ":" of path (DOS: cut to an 8.3 name).
 ShortText fileNamePart(const ShortText& path);

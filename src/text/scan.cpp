@@ -1,7 +1,7 @@
 #include "text/scan.h"
 
-#include "platform/idle.h"
 #include "platform/platform.h"
+#include "text/idle.h"
 
 void skipDelimiters(const ShortText& text, int& pos, const CharSet& delimiters) {
   while (pos <= text.length && contains(delimiters, byteAt(text, pos))) ++pos;

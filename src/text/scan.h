@@ -1,6 +1,6 @@
 #pragma once
+#include "base/short_text.h"
 #include "text/char_set.h"
-#include "text/short_text.h"
 
 /// Moves pos past every member of delimiters at pos.
 void skipDelimiters(const ShortText& text, int& pos, const CharSet& delimiters);

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "text/short_text.h"
+#include "base/short_text.h"
 #include "time/timestamp.h"
 
 /// State of the generator behind MSGID serials and packet names.

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
+#include "console/io_failure.h"
 #include "platform/platform.h"
-#include "run/exit.h"
 #include "time/timestamp.h"
 
 ShortText programDir;
@@ -27,11 +27,11 @@ static int writeRecord(FileHandle file) {
   return written < 4 ? 101 : 0;
 }
 
-void readStateFile() {
+bool readStateFile() {
   ShortText name = programDir + stateFileName;
   FileHandle file;
   if (openExistingFile(name, &file) != 0) {
-    if (createFile(name, &file) != 0) fatalError(makeText("Can't create tempfile"));
+    if (createFile(name, &file) != 0) return false;
     lastTimestamp = 0;
     int code = writeRecord(file);
     if (code != 0) {
@@ -52,6 +52,7 @@ void readStateFile() {
   checkIo(closeFile(file));
   stateLoaded = true;
   loadedTimestamp = lastTimestamp;
+  return true;
 }
 
 void writeStateFile() {

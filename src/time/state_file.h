@@ -1,5 +1,5 @@
 #pragma once
-#include "text/short_text.h"
+#include "base/short_text.h"
 
 /// The state file's name, beside the program.
 inline constexpr const char* stateFileName = "Q$Lume.$$$";
@@ -7,8 +7,9 @@ inline constexpr const char* stateFileName = "Q$Lume.$$$";
 /// Directory of the running program, with its trailing separator; set by the driver.
 extern ShortText programDir;
 
-/// Loads lastTimestamp from the state file, creating it holding 0 when it cannot be opened.
-void readStateFile();
+/// Loads lastTimestamp from the state file, creating it holding 0 when it cannot
+/// be opened; false when it can be neither opened nor created.
+bool readStateFile();
 /// Stores lastTimestamp as the state file's first record.
 void writeStateFile();
 /// For a run that ends through a failure: stores lastTimestamp when the run has

@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "base/short_text.h"
 #include "platform/target.h"
-#include "text/short_text.h"
 
 /// Seconds since 1995-01-01 00:00:00 local time.
 using Timestamp = int32_t;

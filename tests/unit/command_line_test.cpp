@@ -6,10 +6,10 @@
 
 #include "fake_platform.h"
 #include "packet/per_file_run.h"
-#include "platform/idle.h"
 #include "platform/target.h"
 #include "run/driver.h"
 #include "run/run_settings.h"
+#include "text/idle.h"
 #include "text_support.h"
 #include "time/serial.h"
 #include "time/timestamp.h"

@@ -1,5 +1,5 @@
 // Giving up processor time every 10 ticks, and the free memory test.
-#include "platform/idle.h"
+#include "text/idle.h"
 
 #include <gtest/gtest.h>
 

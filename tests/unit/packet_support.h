@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "console/console.h"
 #include "fake_platform.h"
 #include "packet/per_file_run.h"
-#include "platform/idle.h"
 #include "platform/target.h"
-#include "run/console.h"
 #include "run/run_settings.h"
+#include "text/idle.h"
 #include "time/serial.h"
 #include "time/timestamp.h"
 
@@ -189,7 +189,7 @@ class PacketFixture : public ::testing::Test {
 
   /// Posts text as one input file into the named packet.
   int32_t post(const std::string& text, const std::string& packetName = "out.pkt") {
-    int32_t result = processFile(input("in.txt", text), makeText(packetName.c_str()));
+    int32_t result = processFile(input("in.txt", text), makeText(packetName.c_str()), settings);
     consoleFlush();  // the console as it stands when the driver takes over again
     return result;
   }

@@ -385,13 +385,13 @@ TEST_F(PerFileRunTest, ForeignFileUnderARolloverNameUndoesTheRun) {
 }
 
 TEST_F(PerFileRunTest, InputThatCannotBeOpenedTouchesNoPacket) {
-  int32_t result = processFile(makeText((inputDir + "missing.txt").c_str()), makeText("out.pkt"));
+  int32_t result = processFile(makeText((inputDir + "missing.txt").c_str()), makeText("out.pkt"), settings);
   EXPECT_EQ(result, 0);
   EXPECT_EQ(fakeConsole, "");
   EXPECT_TRUE(packetNames().empty());
 
   writeHostFile(dir + "out.pkt", foreignPacket(100));
-  result = processFile(makeText((inputDir + "missing.txt").c_str()), makeText("out.pkt"));
+  result = processFile(makeText((inputDir + "missing.txt").c_str()), makeText("out.pkt"), settings);
   EXPECT_EQ(result, 0);
   EXPECT_EQ(fakeConsole, "");
   EXPECT_EQ(testing::PrintToString(packetBytes("out.pkt")), testing::PrintToString(foreignPacket(100)));
@@ -433,7 +433,7 @@ TEST_F(PerFileRunTest, TooLittleMemoryPostsNothing) {
   getrlimit(RLIMIT_FSIZE, &limit);
   limit.rlim_cur = size;
   setrlimit(RLIMIT_FSIZE, &limit);
-  _exit(processFile(text, makeText("out.pkt")) == 0 ? 0 : 2);
+  _exit(processFile(text, makeText("out.pkt"), settings) == 0 ? 0 : 2);
 }
 
 struct FullDiskCase {

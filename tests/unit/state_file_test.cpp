@@ -99,10 +99,9 @@ TEST_F(StateFileTest, AFileShorterThanARecordEndsTheRunWithCode100) {
   }
 }
 
-TEST_F(StateFileTest, AFileThatCannotBeCreatedEndsInTheUsageScreen) {
+TEST_F(StateFileTest, AFileThatCannotBeCreatedIsReportedToTheCaller) {
   programDir = programDir + "missing\\";
-  EXPECT_EXIT(readStateFile(), ::testing::ExitedWithCode(1),
-              ::testing::Matcher<const std::string&>(errorScreen("Can't create tempfile")));
+  EXPECT_FALSE(readStateFile());
   EXPECT_FALSE(std::filesystem::exists(dir + "missing"));
 }
 

@@ -1,6 +1,6 @@
 // The input text reader: CR, LF and CR LF each end a line, longer lines come
 // in pieces of at most 255 bytes, and Ctrl-Z ends the text.
-#include "platform/text_file.h"
+#include "text/text_file.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fake_platform.h"
-#include "platform/text_file.h"
+#include "text/text_file.h"
 
 namespace {
 

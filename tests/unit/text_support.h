@@ -2,7 +2,7 @@
 // ShortText to and from std::string, for the tests' tables and comparisons.
 #include <string>
 
-#include "text/short_text.h"
+#include "base/short_text.h"
 
 /// The bytes of a text.
 inline std::string str(const ShortText& t) { return std::string(t.chars, t.length); }

@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "base/short_text.h"
 #include "fake_platform.h"
-#include "platform/idle.h"
 #include "platform/platform.h"
 #include "platform/target.h"
 #include "text/case_map.h"
 #include "text/char_set.h"
+#include "text/idle.h"
 #include "text/numbers.h"
 #include "text/path_parts.h"
 #include "text/scan.h"
-#include "text/short_text.h"
 #include "text_support.h"
 
 namespace {

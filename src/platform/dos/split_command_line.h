@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "text/short_text.h"
+#include "base/short_text.h"
 
 /// Splits the DOS command tail (length bytes) into at most maxParams parameters
 /// at every character with a code of 32 or less; double quotes are ordinary

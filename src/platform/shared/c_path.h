@@ -1,6 +1,6 @@
 #pragma once
 // Paths as the system calls of every target take them.
-#include "text/short_text.h"
+#include "base/short_text.h"
 
 /// A path with its NUL behind it.
 struct CPath {

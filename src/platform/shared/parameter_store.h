@@ -1,7 +1,7 @@
 #pragma once
 // The parameters as the target's splitting rule delivered them at start-up;
 // paramCount and paramStr of platform.h read them.
-#include "text/short_text.h"
+#include "base/short_text.h"
 
 /// Parameter 0 and up to 255 parameters after it; more are ignored.
 inline constexpr int kMaxParams = 256;

@@ -1,6 +1,6 @@
 #pragma once
 // Resolving the components of a path, as OS/2 and DOS do it.
-#include "text/short_text.h"
+#include "base/short_text.h"
 
 /// True for the two path separators, backslash and slash.
 bool isPathSeparator(char c);

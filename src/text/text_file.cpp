@@ -1,10 +1,10 @@
-#include "platform/text_file.h"
+#include "text/text_file.h"
 
 #include <bit>
 #include <cstdlib>
 #include <cstring>
 
-#include "run/exit.h"
+#include "console/io_failure.h"
 
 namespace {
 

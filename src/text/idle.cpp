@@ -1,4 +1,4 @@
-#include "platform/idle.h"
+#include "text/idle.h"
 
 #include "platform/platform.h"
 #include "platform/target.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "text/short_text.h"
+#include "base/short_text.h"
 
 /// Adds text to the console output held back for the next consoleFlush.
 void consolePut(const ShortText& text);

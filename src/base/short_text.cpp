@@ -1,4 +1,4 @@
-#include "text/short_text.h"
+#include "base/short_text.h"
 
 #include <cstring>
 

@@ -1,9 +1,9 @@
-#include "run/console.h"
+#include "console/console.h"
 
 #include <cstring>
 
+#include "console/io_failure.h"
 #include "platform/platform.h"
-#include "run/exit.h"
 
 // Lines are gathered and go out in one write when a line is left open (the
 // progress line), before the program ends, or when the buffer is full: for many

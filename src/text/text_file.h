@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "base/short_text.h"
 #include "platform/platform.h"
-#include "text/short_text.h"
 
 /// An input text open for reading by lines, with its read buffer.
 struct TextFile {
