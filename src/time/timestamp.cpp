@@ -5,27 +5,12 @@
 
 Timestamp lastTimestamp = 0;
 
-static constexpr uint8_t monthLengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 static constexpr const char* monthNames[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 static constexpr uint32_t kDay = 86400;
 
-bool isLeapYear(int32_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-static uint32_t monthSeconds(int32_t month, int32_t year) {
-  uint32_t days = monthLengths[month - 1] + (month == 2 && isLeapYear(year) ? 1 : 0);
-  return days * kDay;
-}
-
-// All sums wrap in 32 bits, as the stored type does.
 Timestamp dateToTimestamp(const DateTimeParts& parts) {
-  int32_t year = parts.year;
-  uint32_t seconds = 0;
-  for (int32_t y = 1995; y < year; ++y) seconds += (isLeapYear(y) ? 366u : 365u) * kDay;
-  for (int32_t m = 1; m < static_cast<int32_t>(parts.month) && m <= 12; ++m) seconds += monthSeconds(m, year);
-  seconds += static_cast<uint32_t>(parts.day - 1) * kDay + static_cast<uint32_t>(parts.hour) * 3600u +
-             static_cast<uint32_t>(parts.minute) * 60u + static_cast<uint32_t>(parts.second);
-  return static_cast<Timestamp>(seconds);
+  return secondsSince1995(parts.year, parts.month, parts.day, parts.hour, parts.minute, parts.second);
 }
 
 DateTimeParts timestampToDate(Timestamp stamp) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "base/calendar.h"
 #include "base/short_text.h"
 #include "platform/target.h"
 
@@ -20,8 +21,6 @@ struct DateTimeParts {
 /// The last Timestamp handed out, or the one loaded from the state file.
 extern Timestamp lastTimestamp;
 
-/// Gregorian leap year rule.
-bool isLeapYear(int32_t year);
 /// Seconds from 1995-01-01 00:00:00 to parts (a year before 1995 adds no whole years).
 Timestamp dateToTimestamp(const DateTimeParts& parts);
 /// The date and time stamp seconds after 1995-01-01 00:00:00.

@@ -1,0 +1,12 @@
+#pragma once
+// The calendar arithmetic behind the time stamps. It lies below every layer
+// because the Windows and OS/2 clocks count their ticks with it as well.
+#include <cstdint>
+
+/// Gregorian leap year rule.
+bool isLeapYear(int32_t year);
+/// Seconds in month (1 to 12) of year.
+uint32_t monthSeconds(int32_t month, int32_t year);
+/// Seconds from 1995-01-01 00:00:00 to the given local date and time, wrapping
+/// in 32 bits; a year before 1995 adds no whole years.
+int32_t secondsSince1995(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute, int32_t second);
