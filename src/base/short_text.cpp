@@ -41,3 +41,15 @@ bool operator==(const ShortText& a, const ShortText& b) {
   return a.length == b.length && std::memcmp(a.chars, b.chars, a.length) == 0;
 }
 bool operator==(const ShortText& a, const char* b) { return a == makeText(b); }
+
+void appendDecimal(ShortText& t, int32_t value) {
+  char digits[12];
+  int n = 0;
+  uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+  do {
+    digits[n++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0) appendChar(t, '-');
+  while (n > 0) appendChar(t, digits[--n]);
+}

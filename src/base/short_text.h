@@ -25,6 +25,8 @@ inline uint8_t byteAt(const ShortText& t, int pos) {
 void appendText(ShortText& t, const ShortText& s);
 void appendText(ShortText& t, const char* s);
 void appendChar(ShortText& t, char c);
+/// Appends value in decimal digits, with a minus sign when it is negative.
+void appendDecimal(ShortText& t, int32_t value);
 
 ShortText operator+(ShortText a, const ShortText& b);
 ShortText operator+(ShortText a, const char* b);

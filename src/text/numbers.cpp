@@ -3,16 +3,8 @@
 #include "platform/target.h"
 
 ShortText padNumber(int32_t value, int width) {
-  char digits[12];
-  int n = 0;
-  uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
-  do {
-    digits[n++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
   ShortText t;
-  if (value < 0) appendChar(t, '-');
-  while (n > 0) appendChar(t, digits[--n]);
+  appendDecimal(t, value);
   while (t.length < width && t.length < 255) t = charText('0') + t;
   return t;
 }

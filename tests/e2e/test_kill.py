@@ -135,18 +135,25 @@ class KillTest(fs.TargetTestCase):
                 ws.write('in/big.txt', text)
                 packets, state = ws.packets(), ws.state()
                 duration = self.shortest_run(ws, args, packets, state)
-                killed = 0
-                for i in range(TIMED_KILLS):
-                    # Spread over most of a run; the last moments are left out, as
-                    # a slower run would have ended there anyway.
-                    delay = duration * 0.9 * (i + 0.5) / TIMED_KILLS
+                killed, attempt, spread = 0, 0, 0.9
+                # Spread over most of a run; the last moments are left out, as a
+                # slower run would have ended there anyway. A run that ended before
+                # its kill (a machine busy with other work makes one run's length a
+                # poor guess of the next) narrows the spread, and more kills follow
+                # until enough have landed.
+                while attempt < TIMED_KILLS or (killed < TIMED_KILLS // 2 and attempt < 4 * TIMED_KILLS):
+                    delay = duration * spread * (attempt % TIMED_KILLS + 0.5) / TIMED_KILLS
+                    attempt += 1
                     with self.subTest(target=target, kill_after_seconds=round(delay, 3)):
                         self.restore(ws, packets, state)
                         process = ws.start(args)
                         time.sleep(delay)
                         process.send_signal(signal.SIGKILL)
                         code = process.wait(timeout=fs.RUN_TIMEOUT)
-                        killed += code == -signal.SIGKILL
+                        if code == -signal.SIGKILL:
+                            killed += 1
+                        else:
+                            spread /= 2
                         self.check_after_kill(ws, name, packets[name], split_lines(text))
                         self.check_next_run_appends_visibly(ws, name)
                 # Most kills must land while the program runs, or nothing was shown.

@@ -34,11 +34,6 @@ ShortText expandPath(const ShortText& path) {
   char letter = hasDrive ? path.chars[0] : static_cast<char>('A' + currentDrive());
   auto drive = static_cast<uint8_t>((letter | 0x20) - 'a' + 1);
   ShortText rest = hasDrive ? makeText(path.chars + 2, path.length - 2u) : path;
-  if (rest.length == 0 || !isPathSeparator(rest.chars[0])) {
-    ShortText current = currentDirectory(drive);
-    rest = makeText("\\") + current + (current.length > 0 && rest.length > 0 ? "\\" : "") + rest;
-  }
-  ShortText full = charText(letter) + ':';
-  appendComponents(rest, &full);
-  return upperCaseLetters(full);
+  ShortText current = isRelativePath(rest) ? currentDirectory(drive) : ShortText{};
+  return upperCaseLetters(resolvePath(letter, rest, current));
 }

@@ -23,11 +23,6 @@ ShortText expandPath(const ShortText& path) {
     letter = static_cast<char>('A' + drive - 1);
   }
   ShortText rest = hasDrive ? makeText(path.chars + 2, path.length - 2u) : path;
-  if (rest.length == 0 || !isPathSeparator(rest.chars[0])) {
-    ShortText current = currentDirectory(drive);
-    rest = makeText("\\") + current + (current.length > 0 && rest.length > 0 ? "\\" : "") + rest;
-  }
-  ShortText full = charText(letter) + ':';
-  appendComponents(rest, &full);
-  return full;
+  ShortText current = isRelativePath(rest) ? currentDirectory(drive) : ShortText{};
+  return resolvePath(letter, rest, current);
 }

@@ -23,3 +23,15 @@ void appendComponents(const ShortText& rest, ShortText* full) {
     appendChar(*full, '\\');
   }
 }
+
+bool isRelativePath(const ShortText& rest) { return rest.length == 0 || !isPathSeparator(rest.chars[0]); }
+
+ShortText resolvePath(char letter, const ShortText& rest, const ShortText& current) {
+  ShortText fromRoot = rest;
+  if (isRelativePath(rest)) {
+    fromRoot = makeText("\\") + current + (current.length > 0 && rest.length > 0 ? "\\" : "") + rest;
+  }
+  ShortText full = charText(letter) + ':';
+  appendComponents(fromRoot, &full);
+  return full;
+}

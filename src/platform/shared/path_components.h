@@ -5,6 +5,14 @@
 /// True for the two path separators, backslash and slash.
 bool isPathSeparator(char c);
 
+/// True when rest (a path without its drive) does not start at the root.
+bool isRelativePath(const ShortText& rest);
+
+/// The full path of rest (a path without its drive) on the drive letter: a
+/// relative rest goes behind current, that drive's current directory (without
+/// drive and leading backslash), and "." and ".." are resolved.
+ShortText resolvePath(char letter, const ShortText& rest, const ShortText& current);
+
 /// Appends the components of rest (a path from the root) to full, which holds
 /// the drive: "." is dropped, ".." takes the last component back off. A path
 /// that ends with a separator, or names the root, keeps its backslash.
