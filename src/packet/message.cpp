@@ -58,8 +58,8 @@ void appendClosingLines(FileRun& run, const RunSettings& s) {
     append(run, run.seenByText);
   } else {
     append(run, SOH);
-    append(run, "Via Q-Lume 0.06/Beta/");
-    append(run, kTargetTexts.platformTag);
+    append(run, "Via ");
+    append(run, releaseText());
     append(run, " ");
     append(run, s.fromAddress);
     append(run, ", ");
@@ -105,7 +105,7 @@ bool prepareHeaders(FileRun& run, const RunSettings& s) {
   addOpening(lines, "\r\x01MSGID: ");
   addOpening(lines, s.fromMsgIdAddress + " ");
   lines.msgIdInsertPos = lines.length + 1;
-  addOpening(lines, makeText("\r\x01PID: Q-Lume") + kTargetTexts.pidMark + " 0.06\r");
+  addOpening(lines, makeText("\r\x01PID: ") + kProgramName + kTargetTexts.pidMark + " " + kVersion + "\r");
 
   // SEEN-BY carries net/node only: the address without its zone.
   ShortText node = withoutPoint(from);

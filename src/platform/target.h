@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "base/short_text.h"
+
 /// The three targets one source tree builds for.
 enum class Target { Windows = 1, Os2 = 2, Dos = 3 };
 
@@ -18,8 +20,14 @@ inline constexpr TargetTexts kTargetTexts = kTarget == Target::Windows ? TargetT
                                             : kTarget == Target::Os2   ? TargetTexts{"OS2", "/2"}
                                                                        : TargetTexts{"DOS", ""};
 
+/// The program's name and version, as its identification texts show them.
 inline constexpr const char* kProgramName = "Q-Lume";
 inline constexpr const char* kVersion = "0.06";
+
+/// "Q-Lume 0.06/Beta/" and the target's tag: the banner and the Via line.
+inline ShortText releaseText() {
+  return makeText(kProgramName) + " " + kVersion + "/Beta/" + kTargetTexts.platformTag;
+}
 
 /// Integer width of date and time fields: unsigned 16-bit on DOS, signed 32-bit elsewhere.
 using DateField = std::conditional_t<kTarget == Target::Dos, uint16_t, int32_t>;

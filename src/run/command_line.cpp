@@ -146,7 +146,7 @@ void applyChecksAndDefaults() {
   if (s.packetSizeLimit < static_cast<int32_t>(s.messageSizeKb)) s.packetSizeLimit = 256;
   if (s.packetSizeLimit > kMaxPacketKb) s.packetSizeLimit = kMaxPacketKb;
   s.packetSizeLimit *= 1024;
-  if (s.fromName.length == 0) s.fromName = makeText("Q-Lume");
+  if (s.fromName.length == 0) s.fromName = makeText(kProgramName);
   if (s.origin.length == 0) s.origin = makeText("-=( Automatically posted message )=-");
   if (s.toName.length == 0) s.toName = makeText(s.isNetmail ? "SysOp" : "All");
   if (s.subject.length == 0) s.subject = makeText("Something");

@@ -24,7 +24,7 @@ void startUp() {
   setFileOpenMode(stateFileMode);
   if (kTarget == Target::Dos && inOs2DosSession()) setWindowTitle();
   consoleLine("");
-  consoleLine(makeText("Q-Lume 0.06/Beta/") + kTargetTexts.platformTag);
+  consoleLine(releaseText());
   // A console that cannot be written ends the run here, before the state file
   // is read or created: a batch file can trust a failure at the first line to
   // mean that nothing was posted.

@@ -1,8 +1,9 @@
 #include "platform/dos_standin/dos_services.h"
 #include "platform/platform.h"
+#include "platform/shared/c_path.h"
+#include "platform/target.h"
 
-// The title, and the empty one that gives the window its usual title back.
-static const char windowTitleText[13] = "Q-Lume 0.06b";
+// The empty title gives the window its usual title back.
 static const char emptyTitleText[1] = "";
 
 /// Sets the title of a DOS window of OS/2 to text.
@@ -27,6 +28,6 @@ bool inOs2DosSession() {
   return answer;
 }
 
-void setWindowTitle() { setTitleTo(windowTitleText); }
+void setWindowTitle() { setTitleTo(toCPath(makeText(kProgramName) + " " + kVersion + "b").chars); }
 
 void restoreWindowTitle() { setTitleTo(emptyTitleText); }

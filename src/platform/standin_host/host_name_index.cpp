@@ -37,18 +37,6 @@ int notifyFd = -2;  // -2: not opened yet; -1: inotify is not available
 std::vector<NameIndex> indexes;
 uint64_t useClock = 0;
 
-char foldChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 0x20) : c; }
-
-/// nameBefore without its last rule: names that fold alike compare equal.
-bool foldedBefore(const std::string& a, const std::string& b) {
-  size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    auto x = static_cast<uint8_t>(foldChar(a[i]));
-    auto y = static_cast<uint8_t>(foldChar(b[i]));
-    if (x != y) return x < y;
-  }
-  return a.size() < b.size();
-}
 
 bool isDotName(const char* name) { return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0; }
 

@@ -11,7 +11,6 @@
 
 namespace {
 
-char foldChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 0x20) : c; }
 
 /// Characters a DOS 8.3 name may hold once upper-cased.
 bool isShortNameChar(char c) {
@@ -82,14 +81,19 @@ bool sameNameFolded(const std::string& a, const std::string& b) {
   return true;
 }
 
-bool nameBefore(const std::string& a, const std::string& b) {
+bool foldedBefore(const std::string& a, const std::string& b) {
   size_t n = std::min(a.size(), b.size());
   for (size_t i = 0; i < n; ++i) {
     auto x = static_cast<uint8_t>(foldChar(a[i]));
     auto y = static_cast<uint8_t>(foldChar(b[i]));
     if (x != y) return x < y;
   }
-  if (a.size() != b.size()) return a.size() < b.size();
+  return a.size() < b.size();
+}
+
+bool nameBefore(const std::string& a, const std::string& b) {
+  if (foldedBefore(a, b)) return true;
+  if (foldedBefore(b, a)) return false;
   return a < b;
 }
 
@@ -171,3 +175,5 @@ bool listHostDirectory(const std::string& hostDir, NameStyle style, std::vector<
   if (style == NameStyle::Short83) assignShortNames(entries);
   return true;
 }
+
+char foldChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 0x20) : c; }

@@ -48,3 +48,8 @@ bool readHostEntry(const std::string& hostDir, const std::string& hostName, Host
 /// Lists a host directory without "." and "..", in nameBefore order, with the
 /// names the style shows; false when the directory cannot be read.
 bool listHostDirectory(const std::string& hostDir, NameStyle style, std::vector<HostEntry>* entries);
+
+/// c in upper case when it is a to z: names are compared and shown that way.
+char foldChar(char c);
+/// nameBefore without its last rule: names that fold alike compare equal.
+bool foldedBefore(const std::string& a, const std::string& b);

@@ -1,8 +1,8 @@
 #include "platform/standin_host/host_search.h"
 
-namespace {
+#include "platform/standin_host/host_names.h"
 
-char foldChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 0x20) : c; }
+namespace {
 
 bool globMatches(const char* p, const char* n) {
   for (; *p != '\0'; ++p, ++n) {
