@@ -4,6 +4,7 @@
 #include "run/driver.h"
 #include "run/exit.h"
 #include "run/run_settings.h"
+#include "run/switch_table.h"
 #include "text/address.h"
 #include "text/case_map.h"
 #include "text/char_set.h"
@@ -26,12 +27,16 @@ constexpr int32_t kMaxPacketKb = 2097151;  // the largest kB count whose bytes f
 constexpr bool kQuotedBlanksStay = kTarget != Target::Dos;
 constexpr CharSet kNoDelimiters{};
 
+}  // namespace
+
 struct SwitchScan {
   ShortText paramText;
   int paramIndex = 0;
   int pos = 3;
   bool quoted = false;
 };
+
+namespace {
 
 bool endedAtComma(const SwitchScan& s) {
   return s.pos >= 2 && s.pos - 1 <= s.paramText.length && byteAt(s.paramText, s.pos - 1) == ',';
@@ -72,32 +77,43 @@ void readPartyFields(SwitchScan& s, ShortText& name, ShortText& first, ShortText
   }
 }
 
-void readSwitch(char letter, SwitchScan& s) {
-  switch (letter) {
-    case 'a':
-      settings.areaTag = field(s, CommaDelimiters);
-      if (!endedAtComma(s)) return;
-      settings.packetDir = blankValue(s);
-      if (settings.packetDir.length == 0) settings.packetDir = makeText(".");
-      if (byteAt(settings.packetDir, settings.packetDir.length) != '\\') appendChar(settings.packetDir, '\\');
-      return;
-    case 'f':
-      readPartyFields(s, settings.fromName, settings.fromMsgIdAddress, settings.fromAddress);
-      return;
-    case 't':
-      readPartyFields(s, settings.toName, settings.toAddress, settings.packetDestination);
-      return;
-    case 's':
-      settings.subject = textValue(s);
-      return;
-    case 'o':
-      settings.origin = textValue(s);
-      return;
-    case 'm':
-      settings.messageSizeKb = static_cast<MessageSizeKb>(textToInt(field(s, CommaDelimiters)));
-      if (endedAtComma(s)) settings.packetSizeLimit = textToInt(field(s, BlankDelimiters));
-      return;
+void readArea(SwitchScan& s) {
+  settings.areaTag = field(s, CommaDelimiters);
+  if (!endedAtComma(s)) return;
+  settings.packetDir = blankValue(s);
+  if (settings.packetDir.length == 0) settings.packetDir = makeText(".");
+  if (byteAt(settings.packetDir, settings.packetDir.length) != '\\') appendChar(settings.packetDir, '\\');
+}
+
+void readFrom(SwitchScan& s) { readPartyFields(s, settings.fromName, settings.fromMsgIdAddress, settings.fromAddress); }
+void readTo(SwitchScan& s) { readPartyFields(s, settings.toName, settings.toAddress, settings.packetDestination); }
+void readSubject(SwitchScan& s) { settings.subject = textValue(s); }
+void readOrigin(SwitchScan& s) { settings.origin = textValue(s); }
+
+void readSizes(SwitchScan& s) {
+  settings.messageSizeKb = static_cast<MessageSizeKb>(textToInt(field(s, CommaDelimiters)));
+  if (endedAtComma(s)) settings.packetSizeLimit = textToInt(field(s, BlankDelimiters));
+}
+
+}  // namespace
+
+const SwitchRow kSwitchTable[kSwitchCount] = {
+    {'a', readArea, " -A[<areatag or 'netmail'>][,<packet directory>]"},
+    {'f', readFrom, " -F[<'From' name>],<'From' MsgId>[,<'From' address>]"},
+    {'t', readTo, " -T[<'To' name>],<'To' address>[,<Packet destinaton>]"},
+    {'s', readSubject, " -S[<Message subject>]"},
+    {'o', readOrigin, " -O[<Message origin>]"},
+    {'m', readSizes, " -M[<Message size (kB)>][,<Packet size (kB)>]"},
+};
+
+namespace {
+
+// The row of a switch letter, or none.
+const SwitchRow* findSwitch(char letter) {
+  for (const SwitchRow& row : kSwitchTable) {
+    if (row.letter == letter) return &row;
   }
+  return nullptr;
 }
 
 void walkSwitches(int first, int last) {
@@ -114,11 +130,10 @@ void walkSwitches(int first, int last) {
     uint8_t key = static_cast<uint8_t>(letter);
     if (switchesSeen[key]) fatalError(makeText("Duplicate parameter: -") + shown);
     switchesSeen[key] = true;
-    if (letter != 'a' && letter != 'f' && letter != 't' && letter != 's' && letter != 'o' && letter != 'm') {
-      fatalError(makeText("Invalid parameter: -") + shown);
-    }
+    const SwitchRow* row = findSwitch(letter);
+    if (row == nullptr) fatalError(makeText("Invalid parameter: -") + shown);
     s.quoted = s.paramText.length >= 3 && s.paramText.chars[2] == '"';
-    readSwitch(letter, s);
+    row->read(s);
     index = s.paramIndex;
   }
 }

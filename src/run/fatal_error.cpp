@@ -2,17 +2,8 @@
 #include "platform/platform.h"
 #include "platform/target.h"
 #include "run/exit.h"
+#include "run/switch_table.h"
 #include "text/path_parts.h"
-
-static constexpr const char* kSwitchLines[] = {
-    "Switches:",
-    " -A[<areatag or 'netmail'>][,<packet directory>]",
-    " -F[<'From' name>],<'From' MsgId>[,<'From' address>]",
-    " -T[<'To' name>],<'To' address>[,<Packet destinaton>]",
-    " -S[<Message subject>]",
-    " -O[<Message origin>]",
-    " -M[<Message size (kB)>][,<Packet size (kB)>]",
-};
 
 void fatalError(const ShortText& message) {
   consolePut("[\xFB] Error: ");
@@ -20,7 +11,8 @@ void fatalError(const ShortText& message) {
   consolePut("Usage: ");
   consolePut(fileNamePart(paramStr(0)));
   consoleLine(" Text.Txt [Packet.Pkt] [<Switches>]");
-  for (const char* line : kSwitchLines) consoleLine(line);
+  consoleLine("Switches:");
+  for (const SwitchRow& row : kSwitchTable) consoleLine(row.usage);
   consoleFlush();
   if (kTarget == Target::Dos && inOs2DosSession()) restoreWindowTitle();
   exitProcess(1);

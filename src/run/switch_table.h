@@ -1,0 +1,16 @@
+#pragma once
+// The command line's switches, one row each: the parser reads them by it and
+// the usage screen lists them from it.
+
+/// Where the parser stands in the parameter of one switch.
+struct SwitchScan;
+
+/// One switch: its letter (lower case), the reader of its fields and its usage line.
+struct SwitchRow {
+  char letter;
+  void (*read)(SwitchScan& scan);
+  const char* usage;
+};
+
+inline constexpr int kSwitchCount = 6;
+extern const SwitchRow kSwitchTable[kSwitchCount];
