@@ -1,6 +1,7 @@
 #include "posting_input.h"
 
 #include "fuzz_platform.h"
+#include "packet/packet_file.h"
 #include "packet/per_file_run.h"
 #include "run/run_settings.h"
 #include "text/address.h"

@@ -11,7 +11,3 @@ extern uint8_t spinnerCounter;
 /// over to. Returns the bytes written over all its packets, 0 when nothing was
 /// posted (and then no packet differs from before the call).
 int32_t processFile(ShortText inputPath, ShortText packetName, const RunSettings& settings);
-
-/// Forgets the packet the last call left: its next opening walks it. For a host
-/// that puts other files under the same names between calls.
-void forgetLeftPacket();

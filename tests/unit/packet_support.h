@@ -13,6 +13,7 @@
 
 #include "console/console.h"
 #include "fake_platform.h"
+#include "packet/packet_file.h"
 #include "packet/per_file_run.h"
 #include "platform/target.h"
 #include "run/run_settings.h"

@@ -1,0 +1,24 @@
+#pragma once
+// The packet file of a per-file run: opened for appending (only when it is a
+// packet) or created, written so that it is a valid packet at every moment, and
+// put back as it was when the run fails.
+#include "base/short_text.h"
+#include "packet/file_run.h"
+#include "packet/run_settings.h"
+
+/// packetDir + the run's current packet name.
+ShortText packetPath(const FileRun& run, const RunSettings& settings);
+/// Opens the run's packet for appending, or creates it with its header and a
+/// terminator. False when it can be neither, or when the file is no packet.
+bool openPacket(FileRun& run, const RunSettings& settings);
+/// Puts the pending messages into the packet; false when a write fell short.
+bool writeMessages(FileRun& run);
+/// Closes the run's packet file, when it is open.
+void closePacket(FileRun& run);
+/// Notes the run's packet as whole and ended, for the next input file.
+void leavePacket(const FileRun& run, const RunSettings& settings);
+/// Puts every packet the run touched back as it was.
+void undoPackets(FileRun& run, const RunSettings& settings);
+/// Forgets the packet the last run left: its next opening walks it. For a host
+/// that puts other files under the same names between runs.
+void forgetLeftPacket();
