@@ -6,8 +6,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -48,9 +50,23 @@ void writeHostFile(const std::string& path, const std::string& bytes) {
   out << bytes;
 }
 
+// Every folder made for a test goes again when the test program ends.
+static std::vector<std::string>& madeDirs() {
+  static std::vector<std::string> dirs;
+  return dirs;
+}
+
+static void removeMadeDirs() {
+  std::error_code ignored;
+  for (const std::string& dir : madeDirs()) std::filesystem::remove_all(dir, ignored);
+}
+
 std::string makeTempDir() {
   char pattern[] = "/tmp/qlume-unit-XXXXXX";
-  return std::string(mkdtemp(pattern)) + "/";
+  std::string dir = mkdtemp(pattern);
+  if (madeDirs().empty()) std::atexit(removeMadeDirs);
+  madeDirs().push_back(dir);
+  return dir + "/";
 }
 
 static std::string hostPath(const ShortText& path) {
