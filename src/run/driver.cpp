@@ -16,8 +16,6 @@ int32_t runStartTick = 0;
 
 namespace {
 
-constexpr int32_t kDosTicksPerDay = 1573040;
-
 void startUp() {
   // A run that ends through a failed operation keeps the dates it handed out.
   setFailureCleanup(saveStateAfterFailure);
