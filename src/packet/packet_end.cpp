@@ -9,6 +9,7 @@
 namespace {
 
 constexpr uint16_t kPackedMessageType = 2;
+constexpr uint16_t kPacketType = 2;
 constexpr uint32_t kPacketTypeOffset = 18;
 // The date string fills at most its 20-byte field, its NUL included.
 constexpr uint32_t kDateFieldSize = 20;
@@ -133,10 +134,10 @@ bool onlyZerosLeft(PacketWalk& walk) {
 // first, all but the first one's type word, with a new terminator behind them;
 // then that type word over the terminator links them in. Stopped in between, it
 // leaves those bytes, cut short anywhere when it stopped inside the write, and a
-// crash may leave zero bytes in their place. True when the bytes from offset on
+// crash may leave zero bytes in their place. True when the bytes that follow
 // are that and no more; anything else behind a terminator is no leftover of ours.
-bool onlyLeftoversFrom(PacketWalk& walk, uint32_t offset) {
-  startAt(walk, offset);
+// The walk stands right behind that terminator.
+bool onlyLeftoversFollow(PacketWalk& walk) {
   Reading reading = readMessage(walk, true);
   while (reading == Reading::kWhole) {
     uint16_t type = 0;
@@ -158,7 +159,7 @@ bool findPacketEnd(FileHandle file, uint32_t size, uint32_t* end) {
   startAt(walk, 0);
   uint16_t type = 0;
   if (!skipTo(walk, kPacketTypeOffset) || readType(walk, &type) != Reading::kWhole) return false;
-  if (type != kPackedMessageType || !skipTo(walk, kPacketHeaderSize)) return false;
+  if (type != kPacketType || !skipTo(walk, kPacketHeaderSize)) return false;
   for (;;) {
     uint32_t at = walk.offset;
     if (readType(walk, &type) != Reading::kWhole) return false;
@@ -168,5 +169,5 @@ bool findPacketEnd(FileHandle file, uint32_t size, uint32_t* end) {
     }
     if (type != kPackedMessageType || readMessage(walk, false) != Reading::kWhole) return false;
   }
-  return onlyLeftoversFrom(walk, *end + 2);
+  return onlyLeftoversFollow(walk);
 }

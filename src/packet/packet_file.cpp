@@ -28,12 +28,6 @@ bool writeAll(FileHandle file, const void* bytes, uint32_t count) {
   return writeFile(file, bytes, count, &written) == 0 && written == count;
 }
 
-// A file under the packet name is taken only if it is one; *end is where its
-// terminator starts. What a stopped run left behind that terminator may go, as
-// may zero bytes; a file with anything else there, or no packet at all, stays
-// as it is.
-bool looksLikePacket(FileHandle file, uint32_t size, uint32_t* end) { return findPacketEnd(file, size, end); }
-
 // Writes the header and a terminator into the open, empty packet file.
 bool startPacket(FileRun& run) {
   uint8_t head[kPacketHeaderSize + 2] = {};
@@ -79,7 +73,7 @@ bool openPacket(FileRun& run, const RunSettings& settings) {
     }
     uint32_t end = size - 2;
     bool asLeft = leftPacket.known && size == leftPacket.size && leftPacket.path == path;
-    if (!asLeft && !looksLikePacket(run.packet, size, &end)) {
+    if (!asLeft && !findPacketEnd(run.packet, size, &end)) {
       closePacket(run);
       // The LF finishes the Writing line, which ended in CR. The report then
       // stays open as that line did: the driver's result mark "[-" lands on

@@ -17,6 +17,13 @@
 
 RunSettings settings;
 
+struct SwitchScan {
+  ShortText paramText;
+  int paramIndex = 0;
+  int pos = 3;
+  bool quoted = false;
+};
+
 namespace {
 
 // The parser looks at no more parameters than an 8-bit index can count.
@@ -26,17 +33,6 @@ constexpr int32_t kMaxPacketKb = 2097151;  // the largest kB count whose bytes f
 // quotes inside one parameter, and only there; DOS splits at every blank.
 constexpr bool kQuotedBlanksStay = kTarget != Target::Dos;
 constexpr CharSet kNoDelimiters{};
-
-}  // namespace
-
-struct SwitchScan {
-  ShortText paramText;
-  int paramIndex = 0;
-  int pos = 3;
-  bool quoted = false;
-};
-
-namespace {
 
 bool endedAtComma(const SwitchScan& s) {
   return s.pos >= 2 && s.pos - 1 <= s.paramText.length && byteAt(s.paramText, s.pos - 1) == ',';

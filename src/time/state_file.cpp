@@ -24,7 +24,7 @@ static int writeRecord(FileHandle file) {
   uint32_t written = 0;
   int code = writeFile(file, record, 4, &written);
   if (code != 0) return code;
-  return written < 4 ? 101 : 0;
+  return written < 4 ? kShortWrite : 0;
 }
 
 bool readStateFile() {
@@ -44,7 +44,7 @@ bool readStateFile() {
     uint8_t record[4];
     uint32_t got = 0;
     checkIo(readFile(file, record, 4, &got));
-    if (got < 4) ioFailureExit(100);
+    if (got < 4) ioFailureExit(kShortRead);
     lastTimestamp = static_cast<int32_t>(static_cast<uint32_t>(record[0]) | static_cast<uint32_t>(record[1]) << 8 |
                                          static_cast<uint32_t>(record[2]) << 16 |
                                          static_cast<uint32_t>(record[3]) << 24);
