@@ -1,7 +1,12 @@
 #include "platform/shared/path_components.h"
 
+namespace {
+
 bool isPathSeparator(char c) { return c == '\\' || c == '/'; }
 
+// Appends the components of rest (a path from the root) to full, which holds
+// the drive: "." is dropped, ".." takes the last component back off. A path
+// that ends with a separator, or names the root, keeps its backslash.
 void appendComponents(const ShortText& rest, ShortText* full) {
   int rootLength = full->length;
   int i = 0;
@@ -23,6 +28,8 @@ void appendComponents(const ShortText& rest, ShortText* full) {
     appendChar(*full, '\\');
   }
 }
+
+}  // namespace
 
 bool isRelativePath(const ShortText& rest) { return rest.length == 0 || !isPathSeparator(rest.chars[0]); }
 

@@ -2,9 +2,6 @@
 // Resolving the components of a path, as OS/2 and DOS do it.
 #include "base/short_text.h"
 
-/// True for the two path separators, backslash and slash.
-bool isPathSeparator(char c);
-
 /// True when rest (a path without its drive) does not start at the root.
 bool isRelativePath(const ShortText& rest);
 
@@ -12,8 +9,3 @@ bool isRelativePath(const ShortText& rest);
 /// relative rest goes behind current, that drive's current directory (without
 /// drive and leading backslash), and "." and ".." are resolved.
 ShortText resolvePath(char letter, const ShortText& rest, const ShortText& current);
-
-/// Appends the components of rest (a path from the root) to full, which holds
-/// the drive: "." is dropped, ".." takes the last component back off. A path
-/// that ends with a separator, or names the root, keeps its backslash.
-void appendComponents(const ShortText& rest, ShortText* full);
