@@ -10,9 +10,7 @@ trap 'rm -rf "$logs"' EXIT
 run_ctest() {
   local dir=$1 name=$2
   shift 2
-  # A test that fails is run once more before it counts as failed: the crashmail
-  # tosses were once seen failing under the sanitizer build and load, and passing again.
-  ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" --repeat until-pass:2 "$@" 2>&1 | tee "$logs/$name"
+  ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" "$@" 2>&1 | tee "$logs/$name"
 }
 
 bash "$top/scripts/setup.sh"
@@ -47,15 +45,6 @@ else
   echo "tests: demo (scripts/demo.sh in a scratch copy) FAILED with exit code $demo_status"
   demo_failed=1
 fi
-
-# A test that passed only when run again is named, so that it is looked into.
-for f in "$logs"/*; do
-  for name in $(sed -nE 's/.*Test +#[0-9]+: ([^ ]+) .*\*\*\*(Failed|Exception).*/\1/p' "$f" | sort -u); do
-    if grep -qE "Test +#[0-9]+: $name .* Passed" "$f"; then
-      echo "tests: $name ($(basename "$f") build) passed only on its second run"
-    fi
-  done
-done
 
 # One closing line over both test runs and the demo.
 passed=$((1 - demo_failed))

@@ -4,6 +4,7 @@
 
 #include "base/short_text.h"
 #include "console/console.h"
+#include "console/program_end.h"
 #include "platform/platform.h"
 
 static void (*failureCleanup)() = nullptr;
@@ -18,5 +19,5 @@ void ioFailureExit(int code) {
   appendText(report, "\r\n");
   consoleWriteBytes(report.chars, report.length);
   if (failureCleanup != nullptr) failureCleanup();
-  exitProcess(code);
+  endProgram(code);
 }

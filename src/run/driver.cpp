@@ -1,6 +1,7 @@
 #include "run/driver.h"
 
 #include "console/console.h"
+#include "console/program_end.h"
 #include "packet/per_file_run.h"
 #include "platform/platform.h"
 #include "platform/target.h"
@@ -73,6 +74,5 @@ void runProgram() {
   consolePut("[\xFB] Time pass: ");
   consoleLine(makeText(elapsed.chars + 6, 8));
   consoleFlush();
-  if (kTarget == Target::Dos && inOs2DosSession()) restoreWindowTitle();
-  exitProcess(0);
+  endProgram(0);
 }

@@ -1,6 +1,6 @@
 #include "console/console.h"
+#include "console/program_end.h"
 #include "platform/platform.h"
-#include "platform/target.h"
 #include "run/exit.h"
 #include "run/switch_table.h"
 #include "text/path_parts.h"
@@ -14,6 +14,5 @@ void fatalError(const ShortText& message) {
   consoleLine("Switches:");
   for (const SwitchRow& row : kSwitchTable) consoleLine(row.usage);
   consoleFlush();
-  if (kTarget == Target::Dos && inOs2DosSession()) restoreWindowTitle();
-  exitProcess(1);
+  endProgram(1);
 }
