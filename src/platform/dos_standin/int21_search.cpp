@@ -4,7 +4,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "platform/dos_standin/standin_state.h"
+#include "platform/dos_standin/int21_groups.h"
 #include "platform/standin_host/host_search.h"
 
 namespace {
