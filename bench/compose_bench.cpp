@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "memory_platform.h"
+#include "fake_platform.h"
 #include "packet/file_run.h"
 #include "packet/message.h"
 #include "packet/packet_records.h"
@@ -33,7 +33,8 @@ void useSettings(int messageKb, bool netmail) {
 
 void BM_ComposeMessage(benchmark::State& state, int messageKb, bool netmail) {
   useSettings(messageKb, netmail);
-  putMemoryFile("in.txt", typicalText(kTextSize));
+  fake.consoleCap = 0;  // what is measured is the composing, not a growing console
+  putFakeFile("in.txt", typicalText(kTextSize));
   FileRun run;
   run.messageLimit = static_cast<uint32_t>(messageKb) * 1024 - kPacketHeaderSize;
   run.bufferSize = run.messageLimit + kMessageBufferSlack;
@@ -55,7 +56,7 @@ void BM_ComposeMessage(benchmark::State& state, int messageKb, bool netmail) {
   state.SetBytesProcessed(bytes);
   closeText(run.input);
   std::free(run.buffer);
-  clearMemoryFiles();
+  resetFakePlatform();
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 // ends are most of the work.
 #include <benchmark/benchmark.h>
 
-#include "memory_platform.h"
+#include "fake_platform.h"
 #include "sample_text.h"
 #include "text/text_file.h"
 
@@ -16,7 +16,7 @@ constexpr uint32_t kBodyRoom = 8 * 1024;  // a message of the default size
 
 void BM_ReadTextLine(benchmark::State& state, std::string (*sample)(size_t)) {
   const std::string text = sample(kTextSize);
-  putMemoryFile("in.txt", text);
+  putFakeFile("in.txt", text);
   char line[256];
   for (auto _ : state) {
     TextFile file;
@@ -25,12 +25,12 @@ void BM_ReadTextLine(benchmark::State& state, std::string (*sample)(size_t)) {
     closeText(file);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
-  clearMemoryFiles();
+  resetFakePlatform();
 }
 
 void BM_ReadTextLines(benchmark::State& state, std::string (*sample)(size_t)) {
   const std::string text = sample(kTextSize);
-  putMemoryFile("in.txt", text);
+  putFakeFile("in.txt", text);
   static char body[kBodyRoom + kTextLinesSlack];
   for (auto _ : state) {
     TextFile file;
@@ -39,7 +39,7 @@ void BM_ReadTextLines(benchmark::State& state, std::string (*sample)(size_t)) {
     closeText(file);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
-  clearMemoryFiles();
+  resetFakePlatform();
 }
 
 }  // namespace

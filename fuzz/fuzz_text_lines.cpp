@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "fuzz_platform.h"
+#include "fake_platform.h"
 #include "line_model.h"
 #include "text/text_file.h"
 
@@ -55,11 +55,11 @@ void readLinesInto(TextFile& text, uint32_t room, std::vector<std::string>& line
 // room (0: one line at a time), then the text.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
-  resetFuzzPlatform();
-  fuzz.readChunk = data[0];
+  startFuzzInput();
+  fake.readChunk = data[0];
   uint32_t room = data[1];
   std::string bytes(reinterpret_cast<const char*>(data + 2), size - 2);
-  fuzz.files["IN.TXT"] = bytes;
+  fake.files["IN.TXT"] = bytes;
   std::vector<std::string> expected = modelLines(bytes);
 
   TextFile text;

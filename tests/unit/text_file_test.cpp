@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,14 +17,13 @@ class TextFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     resetFakePlatform();
-    dir = makeTempDir();
+    dir = makeFakeDir();
   }
-  void TearDown() override { std::filesystem::remove_all(dir); }
 
   /// Every line of a text holding bytes, read up to its end.
   Lines readLines(const std::string& bytes) {
     const std::string path = dir + "in.txt";
-    writeHostFile(path, bytes);
+    putFakeFile(path, bytes);
     TextFile text;
     EXPECT_EQ(openText(text, makeText(path.c_str())), 0);
     Lines lines;

@@ -3,7 +3,6 @@
 // composer's rule stops: at the first line that reaches the room.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "fake_platform.h"
@@ -19,10 +18,9 @@ class TextLinesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     resetFakePlatform();
-    dir = makeTempDir();
+    dir = makeFakeDir();
     path = dir + "in.txt";
   }
-  void TearDown() override { std::filesystem::remove_all(dir); }
 
   /// Lines as readTextLine gives them, each followed by a CR, taken while fewer
   /// than room bytes were taken; and what the text still holds after them.
@@ -107,7 +105,7 @@ TEST_F(TextLinesTest, TakesWhatLineByLineTakes) {
       {"pieces across the buffer's edge", edge + std::string(400, 'p') + "\r\n" + lines(300, {600}, " \n")},
   };
   for (const auto& c : cases) {
-    writeHostFile(path, c.bytes);
+    putFakeFile(path, c.bytes);
     for (uint32_t room : {1u, 2u, 41u, 256u, 966u, 8134u, 61382u, 200000u}) {
       SCOPED_TRACE(std::string(c.name) + ", room " + std::to_string(room));
       EXPECT_EQ(testing::PrintToString(inBulk(room)), testing::PrintToString(byLines(room)));

@@ -131,15 +131,15 @@ TEST_F(TextTest, ScanTokenWalksAListToItsEnd) {
 
 TEST_F(TextTest, ScanTokenLetsTheIdleCheckRunOncePerToken) {
   int pos = 1;
-  fakeTick = 10;
+  fake.tick = 10;
   scanToken(text("a b"), pos, BlankDelimiters);
-  EXPECT_EQ(fakeTimeSliceReleases, 1);
+  EXPECT_EQ(fake.timeSliceReleases, 1);
   EXPECT_EQ(lastIdleTick, 10);
-  fakeTick = 20;
+  fake.tick = 20;
   scanToken(text("a b"), pos, BlankDelimiters);
-  EXPECT_EQ(fakeTimeSliceReleases, 2);
+  EXPECT_EQ(fake.timeSliceReleases, 2);
   scanToken(text("a b"), pos, BlankDelimiters);
-  EXPECT_EQ(fakeTimeSliceReleases, 2);
+  EXPECT_EQ(fake.timeSliceReleases, 2);
 }
 
 // ---- readQuotedToken -------------------------------------------------------
@@ -173,7 +173,7 @@ TEST_F(TextTest, ReadQuotedTokenJoinsTheSplitParameters) {
   for (const QuotedCase& c : cases) {
     SCOPED_TRACE(c.name);
     resetFakePlatform();
-    fakeParams.insert(fakeParams.end(), c.params.begin(), c.params.end());
+    fake.params.insert(fake.params.end(), c.params.begin(), c.params.end());
     ShortText paramText = paramStr(c.index);
     int index = c.index;
     int pos = 3;
@@ -185,7 +185,7 @@ TEST_F(TextTest, ReadQuotedTokenJoinsTheSplitParameters) {
 }
 
 TEST_F(TextTest, ReadQuotedTokenLeavesTheNextFieldForTheScanner) {
-  fakeParams.insert(fakeParams.end(), {"-F\"John", "Smith\",1:234/5"});
+  fake.params.insert(fake.params.end(), {"-F\"John", "Smith\",1:234/5"});
   ShortText paramText = paramStr(1);
   int index = 1;
   int pos = 3;

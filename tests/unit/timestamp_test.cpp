@@ -50,8 +50,8 @@ int monthLength(int y, int m) {
 }
 
 void setClock(int year, int month, int day, int hour, int minute, int second) {
-  fakeDate[0] = year, fakeDate[1] = month, fakeDate[2] = day;
-  fakeTime[0] = hour, fakeTime[1] = minute, fakeTime[2] = second;
+  fake.date[0] = year, fake.date[1] = month, fake.date[2] = day;
+  fake.time[0] = hour, fake.time[1] = minute, fake.time[2] = second;
 }
 
 class TimestampTest : public ::testing::Test {
