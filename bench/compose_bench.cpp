@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "fake_platform.h"
-#include "packet/file_run.h"
+#include "packet/per_file_run_record.h"
 #include "packet/message.h"
 #include "packet/packet_records.h"
 #include "run/run_settings.h"
@@ -27,7 +27,7 @@ void useSettings(int messageKb, bool netmail) {
   settings.subject = makeText("Something");
   settings.origin = makeText("-=( Automatically posted message )=-");
   settings.messageSizeKb = static_cast<MessageSizeKb>(messageKb);
-  settings.packetSizeLimit = 256 * 1024;
+  settings.packetSizeBytes = 256 * 1024;
   settings.isNetmail = netmail;
 }
 

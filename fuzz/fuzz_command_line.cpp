@@ -51,7 +51,7 @@ void checkSettings() {
 
   int32_t sizeKb = s.messageSizeKb;
   FUZZ_REQUIRE(sizeKb >= 1 && sizeKb <= (s.isNetmail ? 30 : 60));
-  FUZZ_REQUIRE(s.packetSizeLimit > 0 && s.packetSizeLimit % 1024 == 0 && s.packetSizeLimit >= sizeKb * 1024);
+  FUZZ_REQUIRE(s.packetSizeBytes > 0 && s.packetSizeBytes % 1024 == 0 && s.packetSizeBytes >= sizeKb * 1024);
 
   FUZZ_REQUIRE(isCanonical(s.fromMsgIdAddress) && isCanonical(s.fromAddress) && isCanonical(s.toAddress));
   FUZZ_REQUIRE(s.fromName.length > 0 && s.toName.length > 0 && s.subject.length > 0 && s.origin.length > 0);

@@ -287,7 +287,7 @@ void checkPostedPackets(const std::map<std::string, std::string>& before, const 
   MessageModel model = messageModel();
   Walk w{model, lines};
   w.messageLimit = static_cast<uint32_t>(settings.messageSizeKb) * 1024 - kHeaderSize;
-  auto limit = static_cast<uint32_t>(settings.packetSizeLimit);
+  auto limit = static_cast<uint32_t>(settings.packetSizeBytes);
 
   std::vector<Segment> list = segments(before);
   FUZZ_REQUIRE(!list.empty());

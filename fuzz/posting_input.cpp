@@ -117,7 +117,7 @@ void applyPostingSettings(const PostingInput& in) {
   s.messageSizeKb = static_cast<MessageSizeKb>(1 + in.control[kMessageKb] % maxKb);
   uint16_t extraKb = in.word(kPacketKb);
   int32_t packetKb = extraKb == 0xFFFF ? 2097151 : static_cast<int32_t>(s.messageSizeKb) + extraKb;
-  s.packetSizeLimit = packetKb * 1024;
+  s.packetSizeBytes = packetKb * 1024;
 
   serialState = 0;
   spinnerCounter = 0;

@@ -27,7 +27,7 @@ constexpr int kPathNotFound = 3;
 constexpr int kAccessDenied = 5;
 
 std::vector<OpenFile> handles;
-int openMode = stateFileMode;
+int openMode = kStateFileMode;
 size_t foundIndex = 0;
 int madeDirs = 0;
 
@@ -76,7 +76,7 @@ void resetFakePlatform() {
   fake = FakePlatform{};
   fake.params.push_back("C:\\QLUME\\QLUME.EXE");
   handles.clear();
-  openMode = stateFileMode;
+  openMode = kStateFileMode;
   foundIndex = 0;
 }
 
@@ -123,7 +123,7 @@ int openExistingFile(const ShortText& path, FileHandle* file) {
   auto it = fake.files.find(p);
   if (!namesAFile(p) || it == fake.files.end()) return kFileNotFound;
   fake.recordFilesOpened.push_back(FakeOpen{p, static_cast<uint32_t>(it->second.size()), false});
-  return openHandle(p, file, false, openMode != stateFileMode);
+  return openHandle(p, file, false, openMode != kStateFileMode);
 }
 
 int createFile(const ShortText& path, FileHandle* file) {

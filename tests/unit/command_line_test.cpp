@@ -34,7 +34,7 @@ Fields fieldsOf(const RunSettings& s) {
       {"subject", str(s.subject)},
       {"origin", str(s.origin)},
       {"msgKb", std::to_string(s.messageSizeKb)},
-      {"pktBytes", std::to_string(s.packetSizeLimit)},
+      {"pktBytes", std::to_string(s.packetSizeBytes)},
       {"netmail", s.isNetmail ? "yes" : "no"},
       {"packet", str(s.packetName)},
   };

@@ -169,7 +169,7 @@ class PacketFixture : public ::testing::Test {
     settings.subject = makeText(p.subject);
     settings.origin = makeText(p.origin);
     settings.messageSizeKb = 8;
-    settings.packetSizeLimit = 262144;
+    settings.packetSizeBytes = 262144;
     settings.isNetmail = p.isNetmail;
   }
 

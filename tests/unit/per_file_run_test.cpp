@@ -145,7 +145,7 @@ TEST_F(PerFileRunTest, AreaAndWritingLines) {
 
 TEST_F(PerFileRunTest, SpinnerMarksCycleAcrossPacketsAndFiles) {
   std::vector<size_t> sizes = referenceSizes();
-  settings.packetSizeLimit = static_cast<int32_t>(58 + sizes[0] - 1);
+  settings.packetSizeBytes = static_cast<int32_t>(58 + sizes[0] - 1);
   post(asInput(30));  // several packets
   for (int i = 0; i < 9; ++i) post("x\r\n", "single" + std::to_string(i) + ".pkt");
   std::vector<unsigned char> marks;
@@ -204,7 +204,7 @@ TEST_F(PerFileRunTest, RollsOverOncePastTheLimit) {
     startOver();
     std::vector<size_t> sizes = referenceSizes();
     const uint32_t limit = static_cast<uint32_t>(58 + sizes[0] + c.limitChange);
-    settings.packetSizeLimit = static_cast<int32_t>(limit);
+    settings.packetSizeBytes = static_cast<int32_t>(limit);
     int32_t result = post(asInput(30));
 
     auto packets = packetsInOrder("out.pkt", sizes.size());
@@ -245,7 +245,7 @@ TEST_F(PerFileRunTest, RollsOverOncePastTheLimit) {
 
 TEST_F(PerFileRunTest, TextEndingWithAFullPacketOpensNoOther) {
   std::vector<size_t> sizes = referenceSizes();
-  settings.packetSizeLimit = static_cast<int32_t>(58 + sizes[0]);
+  settings.packetSizeBytes = static_cast<int32_t>(58 + sizes[0]);
   post(asInput(12));  // two parts: the second makes the packet full
   EXPECT_EQ(packetNames(), std::vector<std::string>{"out.pkt"});
   EXPECT_EQ(packet("out.pkt").messages.size(), 2u);
@@ -254,7 +254,7 @@ TEST_F(PerFileRunTest, TextEndingWithAFullPacketOpensNoOther) {
 
 TEST_F(PerFileRunTest, NextInputFileGoesBackToTheNamedPacket) {
   std::vector<size_t> sizes = referenceSizes();
-  settings.packetSizeLimit = static_cast<int32_t>(58 + sizes[0] - 1);
+  settings.packetSizeBytes = static_cast<int32_t>(58 + sizes[0] - 1);
   post(asInput(30));
   std::string first = packetBytes("out.pkt");
   ASSERT_EQ(readPacket(first).messages.size(), 1u);
@@ -273,7 +273,7 @@ TEST_F(PerFileRunTest, NextInputFileGoesBackToTheNamedPacket) {
 
 TEST_F(PerFileRunTest, ExistingFreshNameIsAppendedTo) {
   std::vector<size_t> sizes = referenceSizes();
-  settings.packetSizeLimit = static_cast<int32_t>(58 + sizes[0] - 1);
+  settings.packetSizeBytes = static_cast<int32_t>(58 + sizes[0] - 1);
   putFakeFile(dir + "08088406.pkt", foreignPacket(0));
   EXPECT_NE(post(asInput(30)), 0);
   Packet p = packet("08088406.pkt");
@@ -368,7 +368,7 @@ TEST_F(PerFileRunTest, ForeignFileUnderARolloverNameUndoesTheRun) {
     SCOPED_TRACE(existed ? "named packet existed" : "named packet new");
     startOver();
     std::vector<size_t> sizes = referenceSizes();
-    settings.packetSizeLimit = static_cast<int32_t>(58 + sizes[0] - 1);
+    settings.packetSizeBytes = static_cast<int32_t>(58 + sizes[0] - 1);
     if (existed) putFakeFile(dir + "out.pkt", foreignPacket(100));
     putFakeFile(dir + "08088406.pkt", "junk");
     EXPECT_EQ(post(asInput(30)), 0);
@@ -446,7 +446,7 @@ TEST_F(PerFileRunTest, FailedWriteUndoesTheWholeRun) {
     SCOPED_TRACE(c.name);
     startOver();
     settings.messageSizeKb = 1;
-    settings.packetSizeLimit = c.packetLimit;
+    settings.packetSizeBytes = c.packetLimit;
     if (c.namedPacket) putFakeFile(dir + "out.pkt", *c.namedPacket);
     if (!c.rolloverPacket.empty()) putFakeFile(dir + "08088406.pkt", c.rolloverPacket);
     ShortText text = input("in.txt", asInput(30));

@@ -19,7 +19,7 @@ class StateFileTest : public ::testing::Test {
     resetFakePlatform();
     lastTimestamp = 0;
     dir = makeFakeDir();
-    path = dir + stateFileName;
+    path = dir + kStateFileName;
     programDir = makeText(dir.c_str());
   }
   void TearDown() override { programDir = ShortText{}; }
