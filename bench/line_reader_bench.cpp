@@ -1,5 +1,5 @@
 // The line reader over a text held in memory: bytes per second through
-// readTextLine, one line at a time, and through readTextLines, the one pass
+// readTextLines one line at a time (a room of one byte), and as the one pass
 // that fills a message body with lines, for the kinds of line ends and lengths
 // that come in: long lines broken into pieces, and lines so short that their
 // ends are most of the work.
@@ -17,11 +17,11 @@ constexpr uint32_t kBodyRoom = 8 * 1024;  // a message of the default size
 void BM_ReadTextLine(benchmark::State& state, std::string (*sample)(size_t)) {
   const std::string text = sample(kTextSize);
   putFakeFile("in.txt", text);
-  char line[256];
+  static char line[1 + kTextLinesSlack];
   for (auto _ : state) {
     TextFile file;
     openText(file, makeText("in.txt"));
-    while (!textAtEnd(file)) benchmark::DoNotOptimize(readTextLine(file, line));
+    while (!textAtEnd(file)) benchmark::DoNotOptimize(readTextLines(file, line, 1));
     closeText(file);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));

@@ -1,6 +1,6 @@
-// The input line readers over an arbitrary byte stream, delivered in reads of
+// The input line reader over an arbitrary byte stream, delivered in reads of
 // arbitrary sizes, against a plain model of the line rules: one line at a
-// time, or as many lines as fit a given room.
+// time (a room of one byte), or as many lines as fit a given room.
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -16,18 +16,6 @@ constexpr char kCtrlZ = 0x1A;
 constexpr uint32_t kMaxLine = 255;
 
 bool isLine(const std::string& s) { return s.find_first_of(std::string("\r\n\0", 3) + kCtrlZ) == std::string::npos; }
-
-// One line; the buffer is exactly as large as the longest line, so one byte
-// too many is caught.
-void readOneLine(TextFile& text, std::vector<std::string>& lines) {
-  char* line = static_cast<char*>(std::malloc(kMaxLine));
-  uint32_t length = readTextLine(text, line);
-  FUZZ_REQUIRE(length <= kMaxLine);
-  std::string got(line, length);
-  std::free(line);
-  FUZZ_REQUIRE(isLine(got));
-  lines.push_back(got);
-}
 
 // Lines, each with its CR, while fewer than room bytes are taken: the last one
 // starts below room, so room + kTextLinesSlack bytes hold them all.
@@ -68,11 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   while (!textAtEnd(text)) {
     // Every line takes at least one byte, so the model's count bounds the loop.
     FUZZ_REQUIRE(lines.size() < expected.size());
-    if (room == 0) {
-      readOneLine(text, lines);
-    } else {
-      readLinesInto(text, room, lines);
-    }
+    readLinesInto(text, room == 0 ? 1 : room, lines);
   }
   // At the end it stays at the end.
   FUZZ_REQUIRE(textAtEnd(text));

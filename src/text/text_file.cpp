@@ -115,28 +115,6 @@ int openText(TextFile& text, const ShortText& path) {
 
 bool textAtEnd(TextFile& text) { return fill(text, 1) == 0; }
 
-uint32_t readTextLine(TextFile& text, char* dest) {
-  // One byte past the longest line tells whether the line is longer.
-  uint32_t avail = fill(text, kMaxTextLine + 1);
-  const char* from = text.buffer + text.start;
-  uint32_t window = avail < kMaxTextLine + 1 ? avail : kMaxTextLine + 1;
-  uint32_t n = 0;
-  while (n < window && from[n] != kCr && from[n] != kLf) {
-    if (n < kMaxTextLine) dest[n] = from[n] == '\0' ? kBlank : from[n];
-    ++n;
-  }
-  if (n < window) {
-    bool afterCr = from[n] == kCr;
-    text.start += n + 1;
-    if (afterCr && fill(text, 1) > 0 && text.buffer[text.start] == kLf) ++text.start;
-    return n;
-  }
-  // No line end: the text ends within 255 bytes, or the line is longer.
-  if (window > kMaxTextLine) n = pieceLength(dest);
-  text.start += n;
-  return n;
-}
-
 uint32_t readTextLines(TextFile& text, char* dest, uint32_t room) {
   uint32_t done = 0;
   // A line, its end and the LF that may follow it lie whole in the buffer,
