@@ -14,7 +14,7 @@ namespace {
 constexpr size_t kTextSize = 1 << 20;
 constexpr uint32_t kBodyRoom = 8 * 1024;  // a message of the default size
 
-void BM_ReadTextLine(benchmark::State& state, std::string (*sample)(size_t)) {
+void BM_ReadLineByLine(benchmark::State& state, std::string (*sample)(size_t)) {
   const std::string text = sample(kTextSize);
   putFakeFile("in.txt", text);
   static char line[1 + kTextLinesSlack];
@@ -44,9 +44,9 @@ void BM_ReadTextLines(benchmark::State& state, std::string (*sample)(size_t)) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_ReadTextLine, typical_lines, typicalText);
-BENCHMARK_CAPTURE(BM_ReadTextLine, long_lines, longLineText);
-BENCHMARK_CAPTURE(BM_ReadTextLine, lf_only, unixText);
+BENCHMARK_CAPTURE(BM_ReadLineByLine, typical_lines, typicalText);
+BENCHMARK_CAPTURE(BM_ReadLineByLine, long_lines, longLineText);
+BENCHMARK_CAPTURE(BM_ReadLineByLine, lf_only, unixText);
 BENCHMARK_CAPTURE(BM_ReadTextLines, typical_lines, typicalText);
 BENCHMARK_CAPTURE(BM_ReadTextLines, long_lines, longLineText);
 BENCHMARK_CAPTURE(BM_ReadTextLines, lf_only, unixText);

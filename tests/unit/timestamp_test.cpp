@@ -13,17 +13,6 @@
 
 namespace {
 
-DateTimeParts makeParts(int year, int month, int day, int hour, int minute, int second) {
-  DateTimeParts p;
-  p.year = static_cast<DateField>(year);
-  p.month = static_cast<DateField>(month);
-  p.day = static_cast<DateField>(day);
-  p.hour = static_cast<DateField>(hour);
-  p.minute = static_cast<DateField>(minute);
-  p.second = static_cast<DateField>(second);
-  return p;
-}
-
 std::string show(const DateTimeParts& p) {
   return std::to_string(p.year) + "-" + std::to_string(p.month) + "-" + std::to_string(p.day) + " " +
          std::to_string(p.hour) + ":" + std::to_string(p.minute) + ":" + std::to_string(p.second);
