@@ -56,7 +56,7 @@ bool deliverNext(SearchSlot* slot, FindData* dta) {
   return true;
 }
 
-void findFirst(Registers& r) {
+void searchFirst(Registers& r) {
   if (transferArea == nullptr) return failCall(r, kDosInvalidFunction);
   uint8_t index = takeSlot();
   SearchSlot* slot = &slots[index];
@@ -75,7 +75,7 @@ void findFirst(Registers& r) {
   r.ax = 0;
 }
 
-void findNext(Registers& r) {
+void searchNext(Registers& r) {
   if (transferArea == nullptr) return failCall(r, kDosInvalidFunction);
   SearchSlot* slot = slotOf(*transferArea);
   if (slot == nullptr || !deliverNext(slot, transferArea)) return failCall(r, kDosNoMoreFiles);
@@ -87,8 +87,8 @@ void findNext(Registers& r) {
 bool searchFunction(Registers& r) {
   switch (highByte(r.ax)) {
     case 0x1A: transferArea = static_cast<FindData*>(r.dsDx); return true;
-    case 0x4E: findFirst(r); return true;
-    case 0x4F: findNext(r); return true;
+    case 0x4E: searchFirst(r); return true;
+    case 0x4F: searchNext(r); return true;
     default: return false;
   }
 }
