@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
-#include "memory_platform.h"
-#include "packet/file_run.h"
+#include "fake_platform.h"
+#include "packet/per_file_run_record.h"
 #include "packet/message.h"
 #include "packet/packet_records.h"
 #include "run/run_settings.h"
@@ -27,13 +27,14 @@ void useSettings(int messageKb, bool netmail) {
   settings.subject = makeText("Something");
   settings.origin = makeText("-=( Automatically posted message )=-");
   settings.messageSizeKb = static_cast<MessageSizeKb>(messageKb);
-  settings.packetSizeLimit = 256 * 1024;
+  settings.packetSizeBytes = 256 * 1024;
   settings.isNetmail = netmail;
 }
 
 void BM_ComposeMessage(benchmark::State& state, int messageKb, bool netmail) {
   useSettings(messageKb, netmail);
-  putMemoryFile("in.txt", typicalText(kTextSize));
+  fake.consoleCap = 0;  // what is measured is the composing, not a growing console
+  putFakeFile("in.txt", typicalText(kTextSize));
   FileRun run;
   run.messageLimit = static_cast<uint32_t>(messageKb) * 1024 - kPacketHeaderSize;
   run.bufferSize = run.messageLimit + kMessageBufferSlack;
@@ -55,7 +56,7 @@ void BM_ComposeMessage(benchmark::State& state, int messageKb, bool netmail) {
   state.SetBytesProcessed(bytes);
   closeText(run.input);
   std::free(run.buffer);
-  clearMemoryFiles();
+  resetFakePlatform();
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 // The line reader over a text held in memory: bytes per second through
-// readTextLine, one line at a time, and through readTextLines, the one pass
+// readTextLines one line at a time (a room of one byte), and as the one pass
 // that fills a message body with lines, for the kinds of line ends and lengths
 // that come in: long lines broken into pieces, and lines so short that their
 // ends are most of the work.
 #include <benchmark/benchmark.h>
 
-#include "memory_platform.h"
+#include "fake_platform.h"
 #include "sample_text.h"
 #include "text/text_file.h"
 
@@ -14,23 +14,23 @@ namespace {
 constexpr size_t kTextSize = 1 << 20;
 constexpr uint32_t kBodyRoom = 8 * 1024;  // a message of the default size
 
-void BM_ReadTextLine(benchmark::State& state, std::string (*sample)(size_t)) {
+void BM_ReadLineByLine(benchmark::State& state, std::string (*sample)(size_t)) {
   const std::string text = sample(kTextSize);
-  putMemoryFile("in.txt", text);
-  char line[256];
+  putFakeFile("in.txt", text);
+  static char line[1 + kTextLinesSlack];
   for (auto _ : state) {
     TextFile file;
     openText(file, makeText("in.txt"));
-    while (!textAtEnd(file)) benchmark::DoNotOptimize(readTextLine(file, line));
+    while (!textAtEnd(file)) benchmark::DoNotOptimize(readTextLines(file, line, 1));
     closeText(file);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
-  clearMemoryFiles();
+  resetFakePlatform();
 }
 
 void BM_ReadTextLines(benchmark::State& state, std::string (*sample)(size_t)) {
   const std::string text = sample(kTextSize);
-  putMemoryFile("in.txt", text);
+  putFakeFile("in.txt", text);
   static char body[kBodyRoom + kTextLinesSlack];
   for (auto _ : state) {
     TextFile file;
@@ -39,14 +39,14 @@ void BM_ReadTextLines(benchmark::State& state, std::string (*sample)(size_t)) {
     closeText(file);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
-  clearMemoryFiles();
+  resetFakePlatform();
 }
 
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_ReadTextLine, typical_lines, typicalText);
-BENCHMARK_CAPTURE(BM_ReadTextLine, long_lines, longLineText);
-BENCHMARK_CAPTURE(BM_ReadTextLine, lf_only, unixText);
+BENCHMARK_CAPTURE(BM_ReadLineByLine, typical_lines, typicalText);
+BENCHMARK_CAPTURE(BM_ReadLineByLine, long_lines, longLineText);
+BENCHMARK_CAPTURE(BM_ReadLineByLine, lf_only, unixText);
 BENCHMARK_CAPTURE(BM_ReadTextLines, typical_lines, typicalText);
 BENCHMARK_CAPTURE(BM_ReadTextLines, long_lines, longLineText);
 BENCHMARK_CAPTURE(BM_ReadTextLines, lf_only, unixText);

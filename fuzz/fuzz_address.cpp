@@ -2,7 +2,7 @@
 #include <cstdlib>
 
 #include "fuzz_check.h"
-#include "fuzz_platform.h"
+#include "fake_platform.h"
 #include "text/address.h"
 
 namespace {
@@ -26,7 +26,7 @@ bool isWildcardResult(int16_t v) { return v == -1 || v == -9 || v == -99 || v ==
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  resetFuzzPlatform();
+  startFuzzInput();
   ShortText input = makeText(reinterpret_cast<const char*>(data), size);
   FUZZ_REQUIRE(isWildcardResult(wildcardValue(input)));
 

@@ -11,3 +11,12 @@
       std::abort();                                                                      \
     }                                                                                    \
   } while (0)
+
+#include "fake_platform.h"
+
+/// Puts the fake platform back to its start before an input. Only the start of
+/// the console is kept: the checks look at its first lines.
+inline void startFuzzInput() {
+  resetFakePlatform();
+  fake.consoleCap = 4096;
+}

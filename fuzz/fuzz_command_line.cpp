@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fuzz_check.h"
-#include "fuzz_platform.h"
+#include "fake_platform.h"
 #include "platform/dos/split_command_line.h"
 #include "platform/platform.h"
 #include "platform/shared/quoted_command_line.h"
@@ -51,7 +51,7 @@ void checkSettings() {
 
   int32_t sizeKb = s.messageSizeKb;
   FUZZ_REQUIRE(sizeKb >= 1 && sizeKb <= (s.isNetmail ? 30 : 60));
-  FUZZ_REQUIRE(s.packetSizeLimit > 0 && s.packetSizeLimit % 1024 == 0 && s.packetSizeLimit >= sizeKb * 1024);
+  FUZZ_REQUIRE(s.packetSizeBytes > 0 && s.packetSizeBytes % 1024 == 0 && s.packetSizeBytes >= sizeKb * 1024);
 
   FUZZ_REQUIRE(isCanonical(s.fromMsgIdAddress) && isCanonical(s.fromAddress) && isCanonical(s.toAddress));
   FUZZ_REQUIRE(s.fromName.length > 0 && s.toName.length > 0 && s.subject.length > 0 && s.origin.length > 0);
@@ -66,8 +66,8 @@ void checkSettings() {
 
 // The run ended through fatalError: one known error line, then the usage screen.
 void checkFatalError() {
-  FUZZ_REQUIRE(fuzz.exitCode == 1);
-  const std::string& out = fuzz.console;
+  FUZZ_REQUIRE(fake.exitCode == 1);
+  const std::string& out = fake.console;
   const std::string head = "[\xFB] Error: ";
   const std::string usage = "\r\nUsage: QLUME.EXE Text.Txt [Packet.Pkt] [<Switches>]\r\n";
   FUZZ_REQUIRE(startsWith(out, head));
@@ -95,7 +95,7 @@ void checkFatalError() {
 
 // Input: the command text behind the program's name, as the target receives it.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  resetFuzzPlatform();
+  startFuzzInput();
   std::string line(reinterpret_cast<const char*>(data), size);
   static ShortText params[kMaxParams];
   int count = 0;
@@ -104,20 +104,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else {
     count = splitQuotedCommandLine(line.c_str(), params, kMaxParams);
   }
-  for (int i = 0; i < count; ++i) fuzz.params.push_back(params[i]);
+  for (int i = 0; i < count; ++i) fake.params.push_back(str(params[i]));
   if (kTarget != Target::Dos) {
     // These splitters hand over no double quote.
     for (int i = 0; i < count; ++i) FUZZ_REQUIRE(str(params[i]).find('"') == std::string::npos);
   }
 
   std::jmp_buf exitJump;
-  fuzz.exitJump = &exitJump;
+  fake.exitJump = &exitJump;
   if (setjmp(exitJump) == 0) {
     parseCommandLine();
     checkSettings();
   } else {
     checkFatalError();
   }
-  fuzz.exitJump = nullptr;
+  fake.exitJump = nullptr;
   return 0;
 }

@@ -6,7 +6,7 @@
 
 #include "console/console.h"
 #include "fuzz_check.h"
-#include "fuzz_platform.h"
+#include "fake_platform.h"
 #include "packet/per_file_run.h"
 #include "packet_check.h"
 #include "posting_input.h"
@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PostingInput in = decodePostingInput(data, size);
   applyPostingSettings(in);
   preparePostingPlatform(in);
-  std::map<std::string, std::string> before = fuzz.files;
+  std::map<std::string, std::string> before = fake.files;
 
   int32_t total = processFile(makeText(kPostingInputPath), settings.packetName, settings);
   consoleFlush();

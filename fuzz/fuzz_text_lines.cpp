@@ -1,12 +1,12 @@
-// The input line readers over an arbitrary byte stream, delivered in reads of
+// The input line reader over an arbitrary byte stream, delivered in reads of
 // arbitrary sizes, against a plain model of the line rules: one line at a
-// time, or as many lines as fit a given room.
+// time (a room of one byte), or as many lines as fit a given room.
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "fuzz_check.h"
-#include "fuzz_platform.h"
+#include "fake_platform.h"
 #include "line_model.h"
 #include "text/text_file.h"
 
@@ -16,18 +16,6 @@ constexpr char kCtrlZ = 0x1A;
 constexpr uint32_t kMaxLine = 255;
 
 bool isLine(const std::string& s) { return s.find_first_of(std::string("\r\n\0", 3) + kCtrlZ) == std::string::npos; }
-
-// One line; the buffer is exactly as large as the longest line, so one byte
-// too many is caught.
-void readOneLine(TextFile& text, std::vector<std::string>& lines) {
-  char* line = static_cast<char*>(std::malloc(kMaxLine));
-  uint32_t length = readTextLine(text, line);
-  FUZZ_REQUIRE(length <= kMaxLine);
-  std::string got(line, length);
-  std::free(line);
-  FUZZ_REQUIRE(isLine(got));
-  lines.push_back(got);
-}
 
 // Lines, each with its CR, while fewer than room bytes are taken: the last one
 // starts below room, so room + kTextLinesSlack bytes hold them all.
@@ -55,11 +43,11 @@ void readLinesInto(TextFile& text, uint32_t room, std::vector<std::string>& line
 // room (0: one line at a time), then the text.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
-  resetFuzzPlatform();
-  fuzz.readChunk = data[0];
+  startFuzzInput();
+  fake.readChunk = data[0];
   uint32_t room = data[1];
   std::string bytes(reinterpret_cast<const char*>(data + 2), size - 2);
-  fuzz.files["IN.TXT"] = bytes;
+  fake.files["IN.TXT"] = bytes;
   std::vector<std::string> expected = modelLines(bytes);
 
   TextFile text;
@@ -68,11 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   while (!textAtEnd(text)) {
     // Every line takes at least one byte, so the model's count bounds the loop.
     FUZZ_REQUIRE(lines.size() < expected.size());
-    if (room == 0) {
-      readOneLine(text, lines);
-    } else {
-      readLinesInto(text, room, lines);
-    }
+    readLinesInto(text, room == 0 ? 1 : room, lines);
   }
   // At the end it stays at the end.
   FUZZ_REQUIRE(textAtEnd(text));

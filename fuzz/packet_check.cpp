@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "fuzz_platform.h"
+#include "fake_platform.h"
 #include "line_model.h"
 #include "platform/target.h"
 #include "run/run_settings.h"
@@ -185,7 +185,7 @@ struct Segment {
 // The stretches of the files the run wrote its messages into, in order.
 std::vector<Segment> segments(const std::map<std::string, std::string>& before) {
   std::vector<Segment> list;
-  for (const FuzzOpen& open : fuzz.recordFilesOpened) {
+  for (const FakeOpen& open : fake.recordFilesOpened) {
     bool opened = false;
     for (Segment& earlier : list) {
       if (earlier.path != open.path || earlier.end != 0) continue;
@@ -198,7 +198,7 @@ std::vector<Segment> segments(const std::map<std::string, std::string>& before) 
     list.push_back(Segment{open.path, start, 0});
   }
   for (Segment& s : list) {
-    if (s.end == 0) s.end = static_cast<uint32_t>(fuzz.files.at(s.path).size() - 2);
+    if (s.end == 0) s.end = static_cast<uint32_t>(fake.files.at(s.path).size() - 2);
   }
   return list;
 }
@@ -287,14 +287,14 @@ void checkPostedPackets(const std::map<std::string, std::string>& before, const 
   MessageModel model = messageModel();
   Walk w{model, lines};
   w.messageLimit = static_cast<uint32_t>(settings.messageSizeKb) * 1024 - kHeaderSize;
-  auto limit = static_cast<uint32_t>(settings.packetSizeLimit);
+  auto limit = static_cast<uint32_t>(settings.packetSizeBytes);
 
   std::vector<Segment> list = segments(before);
   FUZZ_REQUIRE(!list.empty());
   int64_t sum = 0;
   for (size_t i = 0; i < list.size(); ++i) {
     const Segment& s = list[i];
-    Reader r{fuzz.files.at(s.path), s.start};
+    Reader r{fake.files.at(s.path), s.start};
     FUZZ_REQUIRE(r.pos < s.end);
     while (r.pos < s.end) {
       // A packet takes another message only while it is not past its size.
@@ -308,7 +308,7 @@ void checkPostedPackets(const std::map<std::string, std::string>& before, const 
   FUZZ_REQUIRE(w.nextLine == lines.size());
   FUZZ_REQUIRE(total == std::min<int64_t>(sum, INT32_MAX));
 
-  for (const auto& [path, bytes] : fuzz.files) {
+  for (const auto& [path, bytes] : fake.files) {
     auto old = before.find(path);
     if (old != before.end() && old->second == bytes) continue;
     if (old == before.end() || old->second.empty()) {
@@ -324,10 +324,10 @@ void checkPostedPackets(const std::map<std::string, std::string>& before, const 
 }
 
 void checkNothingPosted(const std::map<std::string, std::string>& before) {
-  FUZZ_REQUIRE(fuzz.files.size() == before.size());
+  FUZZ_REQUIRE(fake.files.size() == before.size());
   for (const auto& [path, bytes] : before) {
-    auto now = fuzz.files.find(path);
-    FUZZ_REQUIRE(now != fuzz.files.end());
+    auto now = fake.files.find(path);
+    FUZZ_REQUIRE(now != fake.files.end());
     if (now->second == bytes) continue;
     FUZZ_REQUIRE(!bytes.empty() && takenAsPacket(bytes) && now->second == bytes.substr(0, packetEndOf(bytes) + 2));
   }

@@ -1,6 +1,7 @@
 #include "posting_input.h"
 
-#include "fuzz_platform.h"
+#include "fake_platform.h"
+#include "fuzz_check.h"
 #include "packet/packet_file.h"
 #include "packet/per_file_run.h"
 #include "run/run_settings.h"
@@ -116,7 +117,7 @@ void applyPostingSettings(const PostingInput& in) {
   s.messageSizeKb = static_cast<MessageSizeKb>(1 + in.control[kMessageKb] % maxKb);
   uint16_t extraKb = in.word(kPacketKb);
   int32_t packetKb = extraKb == 0xFFFF ? 2097151 : static_cast<int32_t>(s.messageSizeKb) + extraKb;
-  s.packetSizeLimit = packetKb * 1024;
+  s.packetSizeBytes = packetKb * 1024;
 
   serialState = 0;
   spinnerCounter = 0;
@@ -131,13 +132,13 @@ void applyPostingSettings(const PostingInput& in) {
 }
 
 void preparePostingPlatform(const PostingInput& in) {
-  resetFuzzPlatform();
+  startFuzzInput();
   forgetLeftPacket();
-  fuzz.files[kPostingInputPath] = in.text;
+  fake.files[kPostingInputPath] = in.text;
   if (in.oldPacket() != OldPacket::kNone)
-    fuzz.files[str(settings.packetDir + settings.packetName)] = oldPacketBytes(in);
-  if (in.flag(3)) fuzz.diskRoom = int64_t{in.word(kDiskRoom)} * 2;
-  if (in.flag(4)) fuzz.freeMemory = int32_t{in.control[kMemory]} * 256;
-  fuzz.fullDiskCode = in.flag(5) ? 112 : 0;
-  fuzz.readChunk = in.control[kReadChunk];
+    fake.files[str(settings.packetDir + settings.packetName)] = oldPacketBytes(in);
+  if (in.flag(3)) fake.diskRoom = int64_t{in.word(kDiskRoom)} * 2;
+  if (in.flag(4)) fake.freeMemory = int32_t{in.control[kMemory]} * 256;
+  fake.fullDiskCode = in.flag(5) ? 112 : 0;
+  fake.readChunk = in.control[kReadChunk];
 }

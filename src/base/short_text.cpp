@@ -53,3 +53,10 @@ void appendDecimal(ShortText& t, int32_t value) {
   if (value < 0) appendChar(t, '-');
   while (n > 0) appendChar(t, digits[--n]);
 }
+
+ShortText upperCase(ShortText text) {
+  for (int i = 0; i < text.length; ++i) {
+    if (text.chars[i] >= 'a' && text.chars[i] <= 'z') text.chars[i] = static_cast<char>(text.chars[i] - 0x20);
+  }
+  return text;
+}

@@ -32,6 +32,9 @@ ShortText operator+(ShortText a, const ShortText& b);
 ShortText operator+(ShortText a, const char* b);
 ShortText operator+(ShortText a, char c);
 
+/// a-z made capital; every other byte, Cyrillic included, unchanged.
+ShortText upperCase(ShortText text);
+
 /// Exact equality: same length, same bytes.
 bool operator==(const ShortText& a, const ShortText& b);
 bool operator==(const ShortText& a, const char* b);

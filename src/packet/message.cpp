@@ -13,7 +13,7 @@
 namespace {
 
 constexpr char SOH = 0x01;
-constexpr char CR = 0x0D;
+constexpr char kCr = 0x0D;
 
 // Field sizes of the packed message, without their NUL: a tosser refuses the
 // whole packet when a name or the subject is longer.
@@ -46,7 +46,7 @@ void appendClosingLines(FileRun& run, const RunSettings& s) {
     append(run, '\x10');
     append(run, " Continued on next page ");
     append(run, '\x11');
-    append(run, CR);
+    append(run, kCr);
   }
   append(run, "\r---\r");
   if (!s.isNetmail) {

@@ -9,7 +9,6 @@
 namespace {
 
 constexpr uint16_t kPackedMessageType = 2;
-constexpr uint16_t kPacketType = 2;
 constexpr uint32_t kPacketTypeOffset = 18;
 // The date string fills at most its 20-byte field, its NUL included.
 constexpr uint32_t kDateFieldSize = 20;

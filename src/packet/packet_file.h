@@ -3,7 +3,7 @@
 // packet) or created, written so that it is a valid packet at every moment, and
 // put back as it was when the run fails.
 #include "base/short_text.h"
-#include "packet/file_run.h"
+#include "packet/per_file_run_record.h"
 #include "packet/run_settings.h"
 
 /// packetDir + the run's current packet name.

@@ -14,7 +14,7 @@ void fillHeaderDate(PacketHeader& h) {
   h.minute = static_cast<uint16_t>(now.minute);
   h.second = static_cast<uint16_t>(now.second);
   h.baud = 0;
-  h.packetType = 2;
+  h.packetType = kPacketType;
 }
 
 void fillHeaderOrigin(PacketHeader& h, const FidoAddress& from) {

@@ -3,6 +3,8 @@
 
 #include "text/address.h"
 
+/// The packet type a header carries: type 2, the one qlume writes and appends to.
+inline constexpr uint16_t kPacketType = 2;
 inline constexpr uint32_t kPacketHeaderSize = 58;
 inline constexpr uint32_t kMessageHeaderSize = 14;
 /// The attribute word of a netmail message: Kill/Sent. Echomail carries 0.

@@ -49,7 +49,7 @@ int32_t writePacket(FileRun& run, const RunSettings& settings) {
     run.packetEnd += length;
     uint32_t size = run.packetEnd;
     bool atEnd = textAtEnd(run.input);
-    bool full = size > static_cast<uint32_t>(settings.packetSizeLimit);
+    bool full = size > static_cast<uint32_t>(settings.packetSizeBytes);
     // The buffer has room for one more whole message behind kWriteBatchBytes
     // of pending ones: a batch goes out once past that, and when the packet
     // is done.

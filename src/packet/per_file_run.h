@@ -4,7 +4,8 @@
 #include "base/short_text.h"
 #include "packet/run_settings.h"
 
-/// Counts writePacket calls; its low three bits pick the progress mark.
+/// Counts the packets the run began writing; its low three bits pick the
+/// progress mark of the next Writing line.
 extern uint8_t spinnerCounter;
 
 /// Posts one input text into packetDir + packetName and the packets it rolls

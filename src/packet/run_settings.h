@@ -23,6 +23,7 @@ struct RunSettings {
   ShortText subject;
   ShortText origin;
   MessageSizeKb messageSizeKb = 0;
-  int32_t packetSizeLimit = 0;  ///< in kB while parsing, in bytes afterwards
+  int32_t packetSizeKb = 0;     ///< as the command line gives it
+  int32_t packetSizeBytes = 0;  ///< the limit a packet is held to
   bool isNetmail = false;
 };

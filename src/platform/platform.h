@@ -12,6 +12,8 @@
 inline constexpr int kShortRead = 100;
 /// Result code of a write that stored fewer bytes than it was given.
 inline constexpr int kShortWrite = 101;
+/// Result code of an allocation that found too little memory, as the systems number it.
+inline constexpr int kNotEnoughMemory = 8;
 
 // ---- start -----------------------------------------------------------------
 
@@ -26,6 +28,9 @@ int consoleWriteBytes(const char* bytes, uint32_t count);
 
 // ---- command line ----------------------------------------------------------
 
+/// The most parameters after parameter 0 that are looked at (as many as an 8-bit
+/// index counts); the rest are ignored.
+inline constexpr int kMaxParamCount = 255;
 /// Number of parameters after parameter 0, by the target's splitting rule.
 int paramCount();
 /// Parameter n; parameter 0 is the running program's path. Empty past the last.
@@ -39,7 +44,7 @@ struct FileHandle {
 };
 
 /// Open mode for existing record files: 2 is reading and writing.
-inline constexpr int stateFileMode = 2;
+inline constexpr int kStateFileMode = 2;
 /// Sets the mode in which openExistingFile opens files for the rest of the run.
 void setFileOpenMode(int mode);
 /// Opens an existing file with the mode set by setFileOpenMode.
@@ -82,7 +87,8 @@ ShortText expandPath(const ShortText& path);
 void readLocalDate(int32_t* year, int32_t* month, int32_t* day);
 /// Local time of day as the system clock shows it.
 void readLocalTime(int32_t* hour, int32_t* minute, int32_t* second);
-/// A signed 32-bit clock in ticks of about 1/18 second (see platform texts per target).
+/// A signed 32-bit clock in ticks of about 1/18 second: DOS counts the timer ticks
+/// since midnight, Windows and OS/2 18 ticks to each second since 1995.
 int32_t tickCount();
 /// Ticks in one day of the DOS tick count, which starts again from 0 at midnight
 /// (1193180 / 65536 ticks a second).
@@ -101,7 +107,7 @@ int32_t freeMemory();
 
 /// True when the program runs in a DOS window of OS/2 (DOS version 20.00 or 20.30).
 bool inOs2DosSession();
-/// Sets the window title to "Q-Lume 0.06b".
+/// Sets the window title to the program's name and version, with a "b" for beta.
 void setWindowTitle();
 /// Gives the window its usual title back.
 void restoreWindowTitle();

@@ -26,8 +26,6 @@ struct SwitchScan {
 
 namespace {
 
-// The parser looks at no more parameters than an 8-bit index can count.
-constexpr int kMaxParams = 255;
 constexpr int32_t kMaxPacketKb = 2097151;  // the largest kB count whose bytes fit 32 bits
 // The Windows and OS/2 splitters keep blanks that stood between the user's
 // quotes inside one parameter, and only there; DOS splits at every blank.
@@ -49,8 +47,8 @@ ShortText firstField(SwitchScan& s, const CharSet& delimiters) {
 // parameter can only be the user's, the rest of the parameter, so that
 // -S"Weekly report" gives what DOS gives. Leading blanks are skipped either way.
 ShortText blankValue(SwitchScan& s) {
-  if (!kQuotedBlanksStay) return field(s, BlankDelimiters);
-  skipDelimiters(s.paramText, s.pos, BlankDelimiters);
+  if (!kQuotedBlanksStay) return field(s, kBlankDelimiters);
+  skipDelimiters(s.paramText, s.pos, kBlankDelimiters);
   return field(s, kNoDelimiters);
 }
 
@@ -63,18 +61,18 @@ ShortText textValue(SwitchScan& s) {
 // -F and -T: a name, then an address, then an optional second address.
 // A missing second address is the first one as typed.
 void readPartyFields(SwitchScan& s, ShortText& name, ShortText& first, ShortText& second) {
-  name = firstField(s, CommaDelimiters);
+  name = firstField(s, kCommaDelimiters);
   if (!endedAtComma(s)) return;
-  first = field(s, BlankCommaDelimiters);
+  first = field(s, kBlankCommaDelimiters);
   if (endedAtComma(s)) {
-    second = field(s, BlankDelimiters);
+    second = field(s, kBlankDelimiters);
   } else {
     second = first;
   }
 }
 
 void readArea(SwitchScan& s) {
-  settings.areaTag = field(s, CommaDelimiters);
+  settings.areaTag = field(s, kCommaDelimiters);
   if (!endedAtComma(s)) return;
   settings.packetDir = blankValue(s);
   if (settings.packetDir.length == 0) settings.packetDir = makeText(".");
@@ -87,8 +85,8 @@ void readSubject(SwitchScan& s) { settings.subject = textValue(s); }
 void readOrigin(SwitchScan& s) { settings.origin = textValue(s); }
 
 void readSizes(SwitchScan& s) {
-  settings.messageSizeKb = static_cast<MessageSizeKb>(textToInt(field(s, CommaDelimiters)));
-  if (endedAtComma(s)) settings.packetSizeLimit = textToInt(field(s, BlankDelimiters));
+  settings.messageSizeKb = static_cast<MessageSizeKb>(textToInt(field(s, kCommaDelimiters)));
+  if (endedAtComma(s)) settings.packetSizeKb = textToInt(field(s, kBlankDelimiters));
 }
 
 }  // namespace
@@ -154,9 +152,9 @@ void applyChecksAndDefaults() {
   }
   int32_t sizeKb = s.messageSizeKb;
   if (sizeKb < 1 || sizeKb > (s.isNetmail ? 30 : 60)) s.messageSizeKb = 8;
-  if (s.packetSizeLimit < static_cast<int32_t>(s.messageSizeKb)) s.packetSizeLimit = 256;
-  if (s.packetSizeLimit > kMaxPacketKb) s.packetSizeLimit = kMaxPacketKb;
-  s.packetSizeLimit *= 1024;
+  if (s.packetSizeKb < static_cast<int32_t>(s.messageSizeKb)) s.packetSizeKb = 256;
+  if (s.packetSizeKb > kMaxPacketKb) s.packetSizeKb = kMaxPacketKb;
+  s.packetSizeBytes = s.packetSizeKb * 1024;
   if (s.fromName.length == 0) s.fromName = makeText(kProgramName);
   if (s.origin.length == 0) s.origin = makeText("-=( Automatically posted message )=-");
   if (s.toName.length == 0) s.toName = makeText(s.isNetmail ? "SysOp" : "All");
@@ -194,7 +192,7 @@ void parseCommandLine() {
   spinnerCounter = 0;
   settings = RunSettings{};
 
-  int last = paramCount() < kMaxParams ? paramCount() : kMaxParams;
+  int last = paramCount() < kMaxParamCount ? paramCount() : kMaxParamCount;
   bool packetNameGiven = false;
   if (last >= 2) {
     settings.packetName = paramStr(2);

@@ -20,7 +20,7 @@ namespace {
 void startUp() {
   // A run that ends through a failed operation keeps the dates it handed out.
   setFailureCleanup(saveStateAfterFailure);
-  setFileOpenMode(stateFileMode);
+  setFileOpenMode(kStateFileMode);
   if (kTarget == Target::Dos && inOs2DosSession()) setWindowTitle();
   consoleLine("");
   consoleLine(releaseText());

@@ -34,10 +34,10 @@ uint8_t parseAddress(const ShortText& text, FidoAddress* address) {
   for (int pos = 1; pos <= t.length; ++pos) hasDot = hasDot || byteAt(t, pos) == '.';
   if (!hasDot) appendText(t, ".0");
   int pos = 1;
-  address->zone = componentValue(scanToken(t, pos, ZoneDelimiters));
-  address->net = componentValue(scanToken(t, pos, NetDelimiters));
-  address->node = componentValue(scanToken(t, pos, NodeDelimiters));
-  address->point = componentValue(scanToken(t, pos, PointDelimiters));
+  address->zone = componentValue(scanToken(t, pos, kZoneDelimiters));
+  address->net = componentValue(scanToken(t, pos, kNetDelimiters));
+  address->node = componentValue(scanToken(t, pos, kNodeDelimiters));
+  address->point = componentValue(scanToken(t, pos, kPointDelimiters));
   uint8_t flags = 0;
   if (address->zone < 0) flags |= 0x80;
   if (address->net < 0) flags |= 0x40;

@@ -17,10 +17,3 @@ ShortText lowerCase(const ShortText& text) {
   return t;
 }
 
-ShortText upperCase(const ShortText& text) {
-  ShortText t = text;
-  for (int i = 0; i < t.length; ++i) {
-    if (t.chars[i] >= 'a' && t.chars[i] <= 'z') t.chars[i] = static_cast<char>(t.chars[i] - 0x20);
-  }
-  return t;
-}

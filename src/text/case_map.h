@@ -3,7 +3,5 @@
 
 /// Small letter of c: A-Z and the Cyrillic capitals of code page 866.
 char lowerChar(char c);
-/// lowerChar of every character.
+/// lowerChar of every character. (upperCase, a-z alone, is in base/short_text.h.)
 ShortText lowerCase(const ShortText& text);
-/// a-z made capital; every other byte, Cyrillic included, unchanged.
-ShortText upperCase(const ShortText& text);

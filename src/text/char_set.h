@@ -22,11 +22,11 @@ constexpr bool contains(const CharSet& set, uint8_t b) {
   return (set.bits[b >> 6] >> (b & 63)) & 1;
 }
 
-inline constexpr CharSet ZoneDelimiters = makeCharSet(":");
-inline constexpr CharSet NetDelimiters = makeCharSet("/");
-inline constexpr CharSet NodeDelimiters = makeCharSet(".");
-inline constexpr CharSet PointDelimiters = makeCharSet("", true);
-inline constexpr CharSet QuoteDelimiters = makeCharSet("\"");
-inline constexpr CharSet BlankDelimiters = makeCharSet("\t ");
-inline constexpr CharSet CommaDelimiters = makeCharSet(",");
-inline constexpr CharSet BlankCommaDelimiters = makeCharSet("\t ,");
+inline constexpr CharSet kZoneDelimiters = makeCharSet(":");
+inline constexpr CharSet kNetDelimiters = makeCharSet("/");
+inline constexpr CharSet kNodeDelimiters = makeCharSet(".");
+inline constexpr CharSet kPointDelimiters = makeCharSet("", true);
+inline constexpr CharSet kQuoteDelimiters = makeCharSet("\"");
+inline constexpr CharSet kBlankDelimiters = makeCharSet("\t ");
+inline constexpr CharSet kCommaDelimiters = makeCharSet(",");
+inline constexpr CharSet kBlankCommaDelimiters = makeCharSet("\t ,");

@@ -25,19 +25,19 @@ ShortText readQuotedToken(ShortText& paramText, int& paramIndex, int& pos) {
   for (;;) {
     p = paramStr(k);
     int start = pos;
-    ShortText piece = scanToken(p, pos, QuoteDelimiters);
+    ShortText piece = scanToken(p, pos, kQuoteDelimiters);
     appendText(paramText, piece);
     // Closed only when the scan stopped on a quote of p, not when it ran to the
     // end of p (even if p ends with the opening quote).
     if (start + piece.length <= p.length) break;
     appendChar(paramText, ' ');
-    // Parameters past the 255th are not looked at, as in the switch walk.
-    if (k >= paramCount() || k >= 255) break;
+    // Parameters past the last one looked at are not, as in the switch walk.
+    if (k >= paramCount() || k >= kMaxParamCount) break;
     ++k;
     pos = 1;
   }
   ShortText value = paramText;
-  appendText(paramText, scanToken(p, pos, BlankDelimiters));
+  appendText(paramText, scanToken(p, pos, kBlankDelimiters));
   pos = value.length + 2;
   paramIndex = k;
   return value;

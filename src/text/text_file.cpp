@@ -12,8 +12,8 @@ constexpr uint32_t kReadBufferSize = 64 * 1024;
 // The line copy reads eight bytes at a time, up to seven behind the text.
 constexpr uint32_t kReadSlack = 8;
 constexpr char kCtrlZ = 0x1A;
-constexpr char CR = '\r';
-constexpr char LF = '\n';
+constexpr char kCr = '\r';
+constexpr char kLf = '\n';
 constexpr char kBlank = ' ';
 
 // Makes at least want unread bytes available, fewer only where the text ends
@@ -67,7 +67,7 @@ uint64_t nonZeroBytes(uint64_t v) { return ((v & kLow7) + kLow7) | v; }
 
 // The high bit of each byte that is a CR, a LF or a NUL.
 uint64_t stopBytes(uint64_t v) {
-  return ~(nonZeroBytes(v) & nonZeroBytes(v ^ (kOnes * CR)) & nonZeroBytes(v ^ (kOnes * LF))) & ~kLow7;
+  return ~(nonZeroBytes(v) & nonZeroBytes(v ^ (kOnes * kCr)) & nonZeroBytes(v ^ (kOnes * kLf))) & ~kLow7;
 }
 
 // The position in memory of the first byte that mask marks.
@@ -106,7 +106,7 @@ int openText(TextFile& text, const ShortText& path) {
   text.buffer = static_cast<char*>(std::malloc(kReadBufferSize + kReadSlack));
   if (text.buffer == nullptr) {
     closeFile(text.file);
-    return 8;  // not enough memory
+    return kNotEnoughMemory;
   }
   std::memset(text.buffer + kReadBufferSize, 0, kReadSlack);
   text.capacity = kReadBufferSize;
@@ -114,28 +114,6 @@ int openText(TextFile& text, const ShortText& path) {
 }
 
 bool textAtEnd(TextFile& text) { return fill(text, 1) == 0; }
-
-uint32_t readTextLine(TextFile& text, char* dest) {
-  // One byte past the longest line tells whether the line is longer.
-  uint32_t avail = fill(text, kMaxTextLine + 1);
-  const char* from = text.buffer + text.start;
-  uint32_t window = avail < kMaxTextLine + 1 ? avail : kMaxTextLine + 1;
-  uint32_t n = 0;
-  while (n < window && from[n] != CR && from[n] != LF) {
-    if (n < kMaxTextLine) dest[n] = from[n] == '\0' ? kBlank : from[n];
-    ++n;
-  }
-  if (n < window) {
-    bool afterCr = from[n] == CR;
-    text.start += n + 1;
-    if (afterCr && fill(text, 1) > 0 && text.buffer[text.start] == LF) ++text.start;
-    return n;
-  }
-  // No line end: the text ends within 255 bytes, or the line is longer.
-  if (window > kMaxTextLine) n = pieceLength(dest);
-  text.start += n;
-  return n;
-}
 
 uint32_t readTextLines(TextFile& text, char* dest, uint32_t room) {
   uint32_t done = 0;
@@ -155,11 +133,11 @@ uint32_t readTextLines(TextFile& text, char* dest, uint32_t room) {
       uint32_t taken = n;
       if (n < window) {
         taken = n + 1;
-        if (from[n] == CR && taken < avail && from[taken] == LF) ++taken;
+        if (from[n] == kCr && taken < avail && from[taken] == kLf) ++taken;
       } else if (window > kMaxTextLine) {
         n = taken = pieceLength(to);
       }
-      to[n] = CR;
+      to[n] = kCr;
       done += n + 1;
       from += taken;
     }

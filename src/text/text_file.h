@@ -24,16 +24,13 @@ inline constexpr uint32_t kTextLinesSlack = kMaxTextLine + 1 + 8;
 int openText(TextFile& text, const ShortText& path);
 /// True at the physical end of the file and when the next byte is Ctrl-Z.
 bool textAtEnd(TextFile& text);
-/// Copies the next line (at most 255 bytes, without its line end) to dest and
-/// returns its length. CR, LF and CR LF each end a line. A longer line comes
-/// in pieces, each ending after the last blank among its first 255 bytes, or
-/// after 255 bytes where there is none. A NUL reads as a blank; a Ctrl-Z ends
-/// the text and is never passed.
-uint32_t readTextLine(TextFile& text, char* dest);
-/// Copies lines as readTextLine reads them, each followed by a CR, to dest for
-/// as long as fewer than room bytes are copied and the text has not ended;
-/// returns the bytes copied. dest must hold room + kTextLinesSlack bytes; what
-/// lies behind the bytes copied there is left undefined.
+/// Copies lines, each followed by a CR, to dest for as long as fewer than room
+/// bytes are copied and the text has not ended; returns the bytes copied. A line
+/// is at most 255 bytes: CR, LF and CR LF each end a line, and a longer line
+/// comes in pieces, each ending after the last blank among its first 255 bytes,
+/// or after 255 bytes where there is none. A NUL reads as a blank; a Ctrl-Z ends
+/// the text and is never passed. dest must hold room + kTextLinesSlack bytes;
+/// what lies behind the bytes copied there is left undefined.
 uint32_t readTextLines(TextFile& text, char* dest, uint32_t room);
 /// Closes the file and releases the buffer.
 void closeText(TextFile& text);

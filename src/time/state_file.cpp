@@ -28,7 +28,7 @@ static int writeRecord(FileHandle file) {
 }
 
 bool readStateFile() {
-  ShortText name = programDir + stateFileName;
+  ShortText name = programDir + kStateFileName;
   FileHandle file;
   if (openExistingFile(name, &file) != 0) {
     if (createFile(name, &file) != 0) return false;
@@ -57,7 +57,7 @@ bool readStateFile() {
 
 void writeStateFile() {
   FileHandle file;
-  checkIo(openExistingFile(programDir + stateFileName, &file));
+  checkIo(openExistingFile(programDir + kStateFileName, &file));
   checkIo(seekFile(file, 0));
   checkIo(writeRecord(file));
   checkIo(closeFile(file));
@@ -68,7 +68,7 @@ void saveStateAfterFailure() {
   // on after them, or it would repeat their MSGID serials.
   if (!stateLoaded || lastTimestamp == loadedTimestamp) return;
   FileHandle file;
-  if (openExistingFile(programDir + stateFileName, &file) != 0) return;
+  if (openExistingFile(programDir + kStateFileName, &file) != 0) return;
   if (seekFile(file, 0) == 0) writeRecord(file);
   closeFile(file);
 }

@@ -2,7 +2,7 @@
 #include "base/short_text.h"
 
 /// The state file's name, beside the program.
-inline constexpr const char* stateFileName = "Q$Lume.$$$";
+inline constexpr const char* kStateFileName = "Q$Lume.$$$";
 
 /// Directory of the running program, with its trailing separator; set by the driver.
 extern ShortText programDir;

@@ -38,10 +38,7 @@ DateTimeParts timestampToDate(Timestamp stamp) {
   return parts;
 }
 
-DateTimeParts localDateTime() {
-  int32_t year, month, day, hour, minute, second;
-  readLocalDate(&year, &month, &day);
-  readLocalTime(&hour, &minute, &second);
+DateTimeParts makeParts(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute, int32_t second) {
   DateTimeParts parts;
   parts.year = static_cast<DateField>(year);
   parts.month = static_cast<DateField>(month);
@@ -50,6 +47,13 @@ DateTimeParts localDateTime() {
   parts.minute = static_cast<DateField>(minute);
   parts.second = static_cast<DateField>(second);
   return parts;
+}
+
+DateTimeParts localDateTime() {
+  int32_t year, month, day, hour, minute, second;
+  readLocalDate(&year, &month, &day);
+  readLocalTime(&hour, &minute, &second);
+  return makeParts(year, month, day, hour, minute, second);
 }
 
 Timestamp nextTimestamp() {

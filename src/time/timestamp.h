@@ -31,5 +31,7 @@ Timestamp nextTimestamp();
 ShortText messageDateText();
 /// "DD/MM HH:MM:SS" of the moment seconds after 1995-01-01 00:00:00.
 ShortText elapsedText(int32_t seconds);
+/// The parts of a date and time, each cut to the target's field width.
+DateTimeParts makeParts(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute, int32_t second);
 /// The local date and time as the platform's clock shows them.
 DateTimeParts localDateTime();

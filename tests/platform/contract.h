@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 #include "platform/standin_host/host_names.h"
 #include "platform/target.h"
+#include "text_support.h"
 
 static_assert(kTarget != Target::Windows, "the contract tests run over the OS/2 and DOS stand-in layers");
 
@@ -27,9 +28,6 @@ template <typename T>
 const T& thisLayer(const PerLayer<T>& answers) {
   return kTarget == Target::Os2 ? answers.os2 : answers.dos;
 }
-
-/// The bytes of a text.
-inline std::string str(const ShortText& t) { return std::string(t.chars, t.length); }
 
 /// What openTextFile and readFile give of the file at path (at most 64 bytes);
 /// "<open failed N>" when it does not open.

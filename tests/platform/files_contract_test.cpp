@@ -13,7 +13,7 @@ class Files : public TempDirTest {
  protected:
   void SetUp() override {
     TempDirTest::SetUp();
-    setFileOpenMode(stateFileMode);
+    setFileOpenMode(kStateFileMode);
   }
 };
 

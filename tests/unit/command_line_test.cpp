@@ -34,7 +34,7 @@ Fields fieldsOf(const RunSettings& s) {
       {"subject", str(s.subject)},
       {"origin", str(s.origin)},
       {"msgKb", std::to_string(s.messageSizeKb)},
-      {"pktBytes", std::to_string(s.packetSizeLimit)},
+      {"pktBytes", std::to_string(s.packetSizeBytes)},
       {"netmail", s.isNetmail ? "yes" : "no"},
       {"packet", str(s.packetName)},
   };
@@ -91,8 +91,8 @@ class CommandLineTest : public ::testing::Test {
 
   /// Parameters 2 and later; parameter 1 is the input mask.
   void setArgs(const std::vector<std::string>& args) {
-    fakeParams = {"C:\\QLUME\\QLUME.EXE", "in.txt"};
-    fakeParams.insert(fakeParams.end(), args.begin(), args.end());
+    fake.params = {"C:\\QLUME\\QLUME.EXE", "in.txt"};
+    fake.params.insert(fake.params.end(), args.begin(), args.end());
   }
 };
 
@@ -206,7 +206,7 @@ TEST_F(CommandLineTest, FillsEverySetting) {
     Fields expected = c.base;
     for (const auto& [key, value] : c.changes) expected[key] = value;
     EXPECT_EQ(fieldsOf(settings), expected);
-    EXPECT_EQ(fakeConsole, "");
+    EXPECT_EQ(fake.console, "");
   }
 }
 
@@ -267,7 +267,7 @@ TEST_F(CommandLineTest, SeedsTheRunFromOneTickReading) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    fakeTick = 12345;
+    fake.tick = 12345;
     spinnerCounter = 7;
     lastTimestamp = c.last;
     setArgs(kEcho);

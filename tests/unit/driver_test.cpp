@@ -6,7 +6,6 @@
 
 #include <climits>
 #include <cstdint>
-#include <filesystem>
 #include <string>
 
 #include "fake_platform.h"
@@ -18,15 +17,12 @@ class DriverTest : public ::testing::Test {
  protected:
   void SetUp() override {
     resetFakePlatform();
-    dir = makeTempDir();
-    writeHostFile(dir + "in.txt", "Hello\r\n");
-    // The program beside the input, as the target writes paths, with backslashes.
-    std::string targetDir = dir;
-    for (char& c : targetDir) c = c == '/' ? '\\' : c;
-    fakeParams = {targetDir + "QLUME.EXE", targetDir + "in.txt", "-Aecho," + targetDir, "-F,2:5020/1"};
-    fakeFoundNames = {"in.txt"};
+    dir = makeFakeDir();
+    putFakeFile(dir + "in.txt", "Hello\r\n");
+    // The program beside the input.
+    fake.params = {dir + "QLUME.EXE", dir + "in.txt", "-Aecho," + dir, "-F,2:5020/1"};
+    fake.foundNames = {"in.txt"};
   }
-  void TearDown() override { std::filesystem::remove_all(dir); }
 
   std::string dir;
 };
@@ -52,8 +48,8 @@ TEST_F(DriverTest, TimePassCountsWholeSecondsOfEighteenTicks) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    fakeTickQueue = {c.start};
-    fakeTick = c.end;
+    fake.tickQueue = {c.start};
+    fake.tick = c.end;
     const std::string shown = kTarget == Target::Dos ? c.dos : c.elsewhere;
     // The console goes to standard error when a death test's program ends.
     EXPECT_EXIT(runProgram(), ::testing::ExitedWithCode(0), "\\[\xFB\\] Time pass: " + shown + "\r\n$");

@@ -40,9 +40,9 @@ TEST_F(IdleTest, ReleasesOnlyWhenMoreThanNineTicksPassed) {
     SCOPED_TRACE(std::to_string(c.last) + " -> " + std::to_string(c.tick));
     resetFakePlatform();
     lastIdleTick = c.last;
-    fakeTick = c.tick;
+    fake.tick = c.tick;
     idleIfDue();
-    EXPECT_EQ(fakeTimeSliceReleases, c.released ? 1 : 0);
+    EXPECT_EQ(fake.timeSliceReleases, c.released ? 1 : 0);
     EXPECT_EQ(lastIdleTick, c.released ? c.tick : c.last);
   }
 }
@@ -55,9 +55,9 @@ TEST_F(IdleTest, AfterTheClockWentBackNothingIsReleasedUntilItPassesTheReference
   } steps[] = {{5, 0}, {500, 0}, {1009, 0}, {1010, 1}, {1015, 1}, {1020, 2}};
   for (const auto& s : steps) {
     SCOPED_TRACE(s.tick);
-    fakeTick = s.tick;
+    fake.tick = s.tick;
     idleIfDue();
-    EXPECT_EQ(fakeTimeSliceReleases, s.releasesSoFar);
+    EXPECT_EQ(fake.timeSliceReleases, s.releasesSoFar);
   }
 }
 
@@ -85,7 +85,7 @@ TEST_F(IdleTest, EnoughMemoryWantsMoreThanNPlus999BytesFree) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.n) + " with " + std::to_string(c.free) + " free");
-    fakeFreeMemory = c.free;
+    fake.freeMemory = c.free;
     EXPECT_EQ(enoughMemory(c.n), kDos ? c.expectedDos : c.expected);
   }
 }

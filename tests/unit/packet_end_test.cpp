@@ -46,12 +46,12 @@ class PacketEndTest : public testing::Test {
  protected:
   void SetUp() override {
     resetFakePlatform();
-    dir = makeTempDir();
+    dir = makeFakeDir();
   }
 
   /// What findPacketEnd says of a file holding bytes.
   bool walk(const std::string& bytes, uint32_t* end) {
-    writeHostFile(dir + "p.pkt", bytes);
+    putFakeFile(dir + "p.pkt", bytes);
     FileHandle file;
     EXPECT_EQ(openExistingFile(makeText((dir + "p.pkt").c_str()), &file), 0);
     bool found = findPacketEnd(file, static_cast<uint32_t>(bytes.size()), end);

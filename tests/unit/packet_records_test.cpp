@@ -108,7 +108,7 @@ TEST_F(PacketRecordsTest, HeaderFieldByField) {
     if (c.netmail) useNetmail();
     settings.fromAddress = settings.fromMsgIdAddress = makeText(c.fromAddress);
     settings.packetDestination = makeText(c.packetDestination);
-    for (int i = 0; i < 3; ++i) fakeDate[i] = c.date[i], fakeTime[i] = c.date[3 + i];
+    for (int i = 0; i < 3; ++i) fake.date[i] = c.date[i], fake.time[i] = c.date[3 + i];
     ASSERT_NE(post("Hello\r\n"), 0);
     Packet p = packet("out.pkt");
     ASSERT_EQ(p.problem, "");

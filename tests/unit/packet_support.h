@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -124,21 +123,13 @@ class PacketFixture : public ::testing::Test {
     serialState = 0;
     spinnerCounter = 0;
     lastIdleTick = 0;
-    dir = makeTempDir();
-    inputDir = makeTempDir();
+    dir = makeFakeDir();
+    inputDir = makeFakeDir();
     useEchomail();
   }
 
-  void TearDown() override {
-    std::filesystem::remove_all(dir);
-    std::filesystem::remove_all(inputDir);
-  }
-
   /// A fresh directory and fresh settings for the next case of a table.
-  void startOver() {
-    TearDown();
-    SetUp();
-  }
+  void startOver() { SetUp(); }
 
   /// Echomail into area Echo from 2:5020/100 to the packet destination 1:234/5.6.
   void useEchomail() {
@@ -178,13 +169,13 @@ class PacketFixture : public ::testing::Test {
     settings.subject = makeText(p.subject);
     settings.origin = makeText(p.origin);
     settings.messageSizeKb = 8;
-    settings.packetSizeLimit = 262144;
+    settings.packetSizeBytes = 262144;
     settings.isNetmail = p.isNetmail;
   }
 
   /// Writes an input text and returns its path.
   ShortText input(const std::string& name, const std::string& text) {
-    writeHostFile(inputDir + name, text);
+    putFakeFile(inputDir + name, text);
     return makeText((inputDir + name).c_str());
   }
 
@@ -195,13 +186,15 @@ class PacketFixture : public ::testing::Test {
     return result;
   }
 
-  std::string packetBytes(const std::string& name) { return readHostFile(dir + name); }
+  std::string packetBytes(const std::string& name) { return fakeFileBytes(dir + name); }
   Packet packet(const std::string& name) { return readPacket(packetBytes(name)); }
 
   /// Names of the files in the packet directory, sorted.
   std::vector<std::string> packetNames() {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
+    for (const auto& [path, bytes] : fake.files) {
+      if (path.compare(0, dir.size(), dir) == 0) names.push_back(path.substr(dir.size()));
+    }
     std::sort(names.begin(), names.end());
     return names;
   }

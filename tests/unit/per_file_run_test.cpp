@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cctype>
-#include <csignal>
 #include <cstdio>
 #include <optional>
 #include <random>
@@ -72,11 +70,11 @@ class PerFileRunTest : public PacketFixture {
     post(asInput(30), "reference.pkt");
     std::vector<size_t> sizes;
     for (const PackedMessage& m : packet("reference.pkt").messages) sizes.push_back(messageSize(m));
-    std::filesystem::remove(dir + "reference.pkt");
+    fake.files.erase(dir + "reference.pkt");
     lastTimestamp = 0;
     serialState = 0;
     spinnerCounter = 0;
-    fakeConsole.clear();
+    fake.console.clear();
     return sizes;
   }
 
@@ -141,30 +139,30 @@ TEST_F(PerFileRunTest, AreaAndWritingLines) {
     if (c.netmail) useNetmail();
     settings.packetDestination = makeText(c.packetDestination);
     EXPECT_NE(post("Hello\r\n", c.packetName), 0);
-    EXPECT_EQ(testing::PrintToString(fakeConsole), testing::PrintToString(c.console));
+    EXPECT_EQ(testing::PrintToString(fake.console), testing::PrintToString(c.console));
   }
 }
 
 TEST_F(PerFileRunTest, SpinnerMarksCycleAcrossPacketsAndFiles) {
   std::vector<size_t> sizes = referenceSizes();
-  settings.packetSizeLimit = static_cast<int32_t>(58 + sizes[0] - 1);
+  settings.packetSizeBytes = static_cast<int32_t>(58 + sizes[0] - 1);
   post(asInput(30));  // several packets
   for (int i = 0; i < 9; ++i) post("x\r\n", "single" + std::to_string(i) + ".pkt");
   std::vector<unsigned char> marks;
-  for (size_t at = fakeConsole.find("] Writing: "); at != std::string::npos;
-       at = fakeConsole.find("] Writing: ", at + 1)) {
-    marks.push_back(static_cast<unsigned char>(fakeConsole[at - 1]));
+  for (size_t at = fake.console.find("] Writing: "); at != std::string::npos;
+       at = fake.console.find("] Writing: ", at + 1)) {
+    marks.push_back(static_cast<unsigned char>(fake.console[at - 1]));
   }
   ASSERT_GT(marks.size(), 10u);
   for (size_t i = 0; i < marks.size(); ++i) EXPECT_EQ(marks[i], kMarks[i % 8]) << "packet " << i;
 
   // The counter is one byte: after 255 comes 0.
-  fakeConsole.clear();
+  fake.console.clear();
   spinnerCounter = 254;
   for (int i = 0; i < 3; ++i) post("x\r\n", "wrap" + std::to_string(i) + ".pkt");
-  EXPECT_EQ(fakeConsole.substr(fakeConsole.find("Writing: wrap0") - 4, 2), "[\xFE");
-  EXPECT_EQ(fakeConsole.substr(fakeConsole.find("Writing: wrap1") - 4, 2), "[\xFA");
-  EXPECT_EQ(fakeConsole.substr(fakeConsole.find("Writing: wrap2") - 4, 2), "[\xFA");
+  EXPECT_EQ(fake.console.substr(fake.console.find("Writing: wrap0") - 4, 2), "[\xFE");
+  EXPECT_EQ(fake.console.substr(fake.console.find("Writing: wrap1") - 4, 2), "[\xFA");
+  EXPECT_EQ(fake.console.substr(fake.console.find("Writing: wrap2") - 4, 2), "[\xFA");
 }
 
 TEST_F(PerFileRunTest, AppendsOverTheTerminatorAndKeepsTheHeader) {
@@ -173,7 +171,7 @@ TEST_F(PerFileRunTest, AppendsOverTheTerminatorAndKeepsTheHeader) {
   // A header of another day and product: appending must not touch it.
   before.replace(4, 12, hexBytes("CF07 0B00 1F00 1700 3B00 3B00"));
   before.replace(54, 4, "ABCD");
-  writeHostFile(dir + "out.pkt", before);
+  putFakeFile(dir + "out.pkt", before);
 
   int32_t result = post("Second\r\n");
   std::string after = packetBytes("out.pkt");
@@ -206,7 +204,7 @@ TEST_F(PerFileRunTest, RollsOverOncePastTheLimit) {
     startOver();
     std::vector<size_t> sizes = referenceSizes();
     const uint32_t limit = static_cast<uint32_t>(58 + sizes[0] + c.limitChange);
-    settings.packetSizeLimit = static_cast<int32_t>(limit);
+    settings.packetSizeBytes = static_cast<int32_t>(limit);
     int32_t result = post(asInput(30));
 
     auto packets = packetsInOrder("out.pkt", sizes.size());
@@ -241,22 +239,22 @@ TEST_F(PerFileRunTest, RollsOverOncePastTheLimit) {
     std::vector<std::string> names = packetNames();
     EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), written);
     EXPECT_EQ(result, total);
-    EXPECT_EQ(testing::PrintToString(fakeConsole), testing::PrintToString(console));
+    EXPECT_EQ(testing::PrintToString(fake.console), testing::PrintToString(console));
   }
 }
 
 TEST_F(PerFileRunTest, TextEndingWithAFullPacketOpensNoOther) {
   std::vector<size_t> sizes = referenceSizes();
-  settings.packetSizeLimit = static_cast<int32_t>(58 + sizes[0]);
+  settings.packetSizeBytes = static_cast<int32_t>(58 + sizes[0]);
   post(asInput(12));  // two parts: the second makes the packet full
   EXPECT_EQ(packetNames(), std::vector<std::string>{"out.pkt"});
   EXPECT_EQ(packet("out.pkt").messages.size(), 2u);
-  EXPECT_EQ(fakeConsole.find("Writing", fakeConsole.find("Writing") + 1), std::string::npos);
+  EXPECT_EQ(fake.console.find("Writing", fake.console.find("Writing") + 1), std::string::npos);
 }
 
 TEST_F(PerFileRunTest, NextInputFileGoesBackToTheNamedPacket) {
   std::vector<size_t> sizes = referenceSizes();
-  settings.packetSizeLimit = static_cast<int32_t>(58 + sizes[0] - 1);
+  settings.packetSizeBytes = static_cast<int32_t>(58 + sizes[0] - 1);
   post(asInput(30));
   std::string first = packetBytes("out.pkt");
   ASSERT_EQ(readPacket(first).messages.size(), 1u);
@@ -275,8 +273,8 @@ TEST_F(PerFileRunTest, NextInputFileGoesBackToTheNamedPacket) {
 
 TEST_F(PerFileRunTest, ExistingFreshNameIsAppendedTo) {
   std::vector<size_t> sizes = referenceSizes();
-  settings.packetSizeLimit = static_cast<int32_t>(58 + sizes[0] - 1);
-  writeHostFile(dir + "08088406.pkt", foreignPacket(0));
+  settings.packetSizeBytes = static_cast<int32_t>(58 + sizes[0] - 1);
+  putFakeFile(dir + "08088406.pkt", foreignPacket(0));
   EXPECT_NE(post(asInput(30)), 0);
   Packet p = packet("08088406.pkt");
   EXPECT_EQ(p.problem, "");
@@ -331,7 +329,7 @@ TEST_F(PerFileRunTest, OnlyAPacketIsAppendedTo) {
     SCOPED_TRACE(c.name);
     startOver();
     settings.packetDestination = settings.toAddress;
-    writeHostFile(dir + "Junk.PKT", c.bytes);
+    putFakeFile(dir + "Junk.PKT", c.bytes);
     int32_t result = post("Hello\r\n", "Junk.PKT");
     std::string after = packetBytes("Junk.PKT");
     EXPECT_EQ(packetNames(), std::vector<std::string>{"Junk.PKT"});
@@ -339,7 +337,7 @@ TEST_F(PerFileRunTest, OnlyAPacketIsAppendedTo) {
       EXPECT_EQ(result, 0);
       EXPECT_EQ(testing::PrintToString(after), testing::PrintToString(c.bytes));
       // The Writing line is ended; the report is left open for the driver's "[-".
-      EXPECT_EQ(fakeConsole,
+      EXPECT_EQ(fake.console,
                 "[\xFB] Area: ECHO\r\n[\xFA] Writing: junk.pkt (2:5020/100 -> 2:5020/100)\r\n"
                 "[-] Not a packet, left untouched: " +
                     lowered(dir) + "junk.pkt\r");
@@ -356,7 +354,7 @@ TEST_F(PerFileRunTest, OnlyAPacketIsAppendedTo) {
 }
 
 TEST_F(PerFileRunTest, AnEmptyFileBecomesThePacket) {
-  writeHostFile(dir + "out.pkt", "");
+  putFakeFile(dir + "out.pkt", "");
   int32_t result = post("Hello\r\n");
   Packet p = packet("out.pkt");
   EXPECT_EQ(p.problem, "");
@@ -370,15 +368,15 @@ TEST_F(PerFileRunTest, ForeignFileUnderARolloverNameUndoesTheRun) {
     SCOPED_TRACE(existed ? "named packet existed" : "named packet new");
     startOver();
     std::vector<size_t> sizes = referenceSizes();
-    settings.packetSizeLimit = static_cast<int32_t>(58 + sizes[0] - 1);
-    if (existed) writeHostFile(dir + "out.pkt", foreignPacket(100));
-    writeHostFile(dir + "08088406.pkt", "junk");
+    settings.packetSizeBytes = static_cast<int32_t>(58 + sizes[0] - 1);
+    if (existed) putFakeFile(dir + "out.pkt", foreignPacket(100));
+    putFakeFile(dir + "08088406.pkt", "junk");
     EXPECT_EQ(post(asInput(30)), 0);
     EXPECT_EQ(packetBytes("08088406.pkt"), "junk");
     if (existed) {
       EXPECT_EQ(testing::PrintToString(packetBytes("out.pkt")), testing::PrintToString(foreignPacket(100)));
     } else {
-      EXPECT_FALSE(std::filesystem::exists(dir + "out.pkt"));
+      EXPECT_FALSE(fakeFileExists(dir + "out.pkt"));
     }
     EXPECT_EQ(packetNames().size(), existed ? 2u : 1u);
   }
@@ -387,13 +385,13 @@ TEST_F(PerFileRunTest, ForeignFileUnderARolloverNameUndoesTheRun) {
 TEST_F(PerFileRunTest, InputThatCannotBeOpenedTouchesNoPacket) {
   int32_t result = processFile(makeText((inputDir + "missing.txt").c_str()), makeText("out.pkt"), settings);
   EXPECT_EQ(result, 0);
-  EXPECT_EQ(fakeConsole, "");
+  EXPECT_EQ(fake.console, "");
   EXPECT_TRUE(packetNames().empty());
 
-  writeHostFile(dir + "out.pkt", foreignPacket(100));
+  putFakeFile(dir + "out.pkt", foreignPacket(100));
   result = processFile(makeText((inputDir + "missing.txt").c_str()), makeText("out.pkt"), settings);
   EXPECT_EQ(result, 0);
-  EXPECT_EQ(fakeConsole, "");
+  EXPECT_EQ(fake.console, "");
   EXPECT_EQ(testing::PrintToString(packetBytes("out.pkt")), testing::PrintToString(foreignPacket(100)));
 }
 
@@ -415,25 +413,14 @@ TEST_F(PerFileRunTest, TooLittleMemoryPostsNothing) {
     SCOPED_TRACE(std::to_string(c.kb) + " kB with " + std::to_string(c.freeMemory) + " bytes free");
     startOver();
     settings.messageSizeKb = static_cast<MessageSizeKb>(c.kb);
-    fakeFreeMemory = c.freeMemory;
+    fake.freeMemory = c.freeMemory;
     int32_t result = post("Hello\r\n");
     EXPECT_EQ(result != 0, c.posted);
     EXPECT_EQ(packetNames().size(), c.posted ? 1u : 0u);
     if (!c.posted) {
-      EXPECT_EQ(fakeConsole, "");
+      EXPECT_EQ(fake.console, "");
     }
   }
-}
-
-/// In a child process: posts text into out.pkt while no file can grow past
-/// size bytes; exits with 0 when the run reports that nothing was posted.
-[[noreturn]] void postOnFullDisk(const ShortText& text, rlim_t size) {
-  std::signal(SIGXFSZ, SIG_IGN);
-  rlimit limit;
-  getrlimit(RLIMIT_FSIZE, &limit);
-  limit.rlim_cur = size;
-  setrlimit(RLIMIT_FSIZE, &limit);
-  _exit(processFile(text, makeText("out.pkt"), settings) == 0 ? 0 : 2);
 }
 
 struct FullDiskCase {
@@ -441,7 +428,7 @@ struct FullDiskCase {
   std::optional<std::string> namedPacket;  ///< the file under the packet name before the run
   std::string rolloverPacket;
   int32_t packetLimit;
-  rlim_t fileSizeLimit;
+  int64_t fileSizeLimit;
 };
 
 // A full disk is a file that cannot grow past a size: the run is then undone as
@@ -459,11 +446,13 @@ TEST_F(PerFileRunTest, FailedWriteUndoesTheWholeRun) {
     SCOPED_TRACE(c.name);
     startOver();
     settings.messageSizeKb = 1;
-    settings.packetSizeLimit = c.packetLimit;
-    if (c.namedPacket) writeHostFile(dir + "out.pkt", *c.namedPacket);
-    if (!c.rolloverPacket.empty()) writeHostFile(dir + "08088406.pkt", c.rolloverPacket);
+    settings.packetSizeBytes = c.packetLimit;
+    if (c.namedPacket) putFakeFile(dir + "out.pkt", *c.namedPacket);
+    if (!c.rolloverPacket.empty()) putFakeFile(dir + "08088406.pkt", c.rolloverPacket);
     ShortText text = input("in.txt", asInput(30));
-    EXPECT_EXIT(postOnFullDisk(text, c.fileSizeLimit), ::testing::ExitedWithCode(0), "");
+    fake.fileSizeLimit = c.fileSizeLimit;
+    EXPECT_EQ(processFile(text, makeText("out.pkt"), settings), 0);
+    fake.fileSizeLimit = -1;
     std::vector<std::string> expected;
     if (!c.rolloverPacket.empty()) expected.push_back("08088406.pkt");
     if (c.namedPacket) expected.push_back("out.pkt");

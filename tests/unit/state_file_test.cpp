@@ -3,10 +3,8 @@
 #include "time/state_file.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <climits>
-#include <filesystem>
 #include <string>
 
 #include "fake_platform.h"
@@ -20,19 +18,11 @@ class StateFileTest : public ::testing::Test {
   void SetUp() override {
     resetFakePlatform();
     lastTimestamp = 0;
-    dir = makeTempDir();
-    path = dir + stateFileName;
-    // The program's directory as the target writes it, with backslashes.
-    std::string targetDir = dir;
-    for (char& c : targetDir) {
-      if (c == '/') c = '\\';
-    }
-    programDir = makeText(targetDir.c_str());
+    dir = makeFakeDir();
+    path = dir + kStateFileName;
+    programDir = makeText(dir.c_str());
   }
-  void TearDown() override {
-    programDir = ShortText{};
-    std::filesystem::remove_all(dir);
-  }
+  void TearDown() override { programDir = ShortText{}; }
 
   std::string dir;
   std::string path;
@@ -42,7 +32,7 @@ TEST_F(StateFileTest, AMissingFileIsCreatedHoldingZero) {
   lastTimestamp = 12345;
   readStateFile();
   EXPECT_EQ(lastTimestamp, 0);
-  EXPECT_EQ(readHostFile(path), std::string(4, '\0'));
+  EXPECT_EQ(fakeFileBytes(path), std::string(4, '\0'));
 }
 
 TEST_F(StateFileTest, TheFirstRecordIsReadLittleEndianAndSigned) {
@@ -56,22 +46,22 @@ TEST_F(StateFileTest, TheFirstRecordIsReadLittleEndianAndSigned) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expected);
-    writeHostFile(path, c.bytes);
+    putFakeFile(path, c.bytes);
     readStateFile();
     EXPECT_EQ(lastTimestamp, c.expected);
-    EXPECT_EQ(readHostFile(path), c.bytes);
+    EXPECT_EQ(fakeFileBytes(path), c.bytes);
   }
 }
 
 TEST_F(StateFileTest, WriteBackReplacesOnlyTheFirstFourBytes) {
-  writeHostFile(path, std::string("\x01\x00\x00\x00"
+  putFakeFile(path, std::string("\x01\x00\x00\x00"
                                   "ABCD",
                                   8));
   readStateFile();
   ASSERT_EQ(lastTimestamp, 1);
   lastTimestamp = 0x0A0B0C0D;
   writeStateFile();
-  EXPECT_EQ(readHostFile(path), std::string("\x0D\x0C\x0B\x0A"
+  EXPECT_EQ(fakeFileBytes(path), std::string("\x0D\x0C\x0B\x0A"
                                             "ABCD",
                                             8));
 }
@@ -82,7 +72,7 @@ TEST_F(StateFileTest, ARunCarriesTheLastStampToTheNextRun) {
   nextTimestamp();
   Timestamp last = nextTimestamp();
   writeStateFile();
-  EXPECT_EQ(readHostFile(path).size(), 4u);
+  EXPECT_EQ(fakeFileBytes(path).size(), 4u);
 
   lastTimestamp = 0;
   readStateFile();
@@ -93,24 +83,24 @@ TEST_F(StateFileTest, ARunCarriesTheLastStampToTheNextRun) {
 TEST_F(StateFileTest, AFileShorterThanARecordEndsTheRunWithCode100) {
   for (const std::string& bytes : {std::string("\x01\x02", 2), std::string()}) {
     SCOPED_TRACE(bytes.size());
-    writeHostFile(path, bytes);
+    putFakeFile(path, bytes);
     EXPECT_EXIT(readStateFile(), ::testing::ExitedWithCode(100), "I/O error 100");
-    EXPECT_EQ(readHostFile(path), bytes);
+    EXPECT_EQ(fakeFileBytes(path), bytes);
   }
 }
 
 TEST_F(StateFileTest, AFileThatCannotBeCreatedIsReportedToTheCaller) {
   programDir = programDir + "missing\\";
   EXPECT_FALSE(readStateFile());
-  EXPECT_FALSE(std::filesystem::exists(dir + "missing"));
+  EXPECT_TRUE(fake.files.empty());
 }
 
 TEST_F(StateFileTest, WriteBackDoesNotCreateARemovedFile) {
   readStateFile();
-  ASSERT_EQ(unlink(path.c_str()), 0);
+  ASSERT_EQ(fake.files.erase(path), 1u);
   lastTimestamp = 7;
   EXPECT_EXIT(writeStateFile(), ::testing::ExitedWithCode(2), "I/O error 2");
-  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_FALSE(fakeFileExists(path));
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,24 +17,30 @@ class TextFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     resetFakePlatform();
-    dir = makeTempDir();
+    dir = makeFakeDir();
   }
-  void TearDown() override { std::filesystem::remove_all(dir); }
 
-  /// Every line of a text holding bytes, read up to its end.
+  /// Every line of a text holding bytes, read up to its end as the message
+  /// composer reads them: many lines at a time, each followed by a CR.
   Lines readLines(const std::string& bytes) {
     const std::string path = dir + "in.txt";
-    writeHostFile(path, bytes);
+    putFakeFile(path, bytes);
     TextFile text;
     EXPECT_EQ(openText(text, makeText(path.c_str())), 0);
-    Lines lines;
-    char line[255];
-    while (!textAtEnd(text) && lines.size() <= bytes.size()) {
-      uint32_t n = readTextLine(text, line);
-      EXPECT_LE(n, 255u);
-      lines.emplace_back(line, n);
+    constexpr uint32_t kRoom = 1024;
+    std::string taken;
+    std::string dest(kRoom + kTextLinesSlack, '\0');
+    while (!textAtEnd(text) && taken.size() <= 2 * bytes.size()) {
+      taken.append(dest.data(), readTextLines(text, dest.data(), kRoom));
     }
     closeText(text);
+    Lines lines;
+    for (size_t start = 0; start < taken.size();) {
+      size_t cr = taken.find('\r', start);
+      lines.push_back(taken.substr(start, cr - start));
+      EXPECT_LE(lines.back().size(), 255u);
+      start = cr + 1;
+    }
     return lines;
   }
 

@@ -1,12 +1,12 @@
-// readTextLines takes many lines at once; it must give exactly what readTextLine
-// gives line by line, each line followed by a CR, and stop where the message
-// composer's rule stops: at the first line that reaches the room.
+// readTextLines takes many lines at once; it must give exactly the lines of the
+// plain model of the line rules, each followed by a CR, and stop where the
+// message composer's rule stops: at the first line that reaches the room.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "fake_platform.h"
+#include "line_model.h"
 #include "text/text_file.h"
 
 namespace {
@@ -19,24 +19,18 @@ class TextLinesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     resetFakePlatform();
-    dir = makeTempDir();
+    dir = makeFakeDir();
     path = dir + "in.txt";
   }
-  void TearDown() override { std::filesystem::remove_all(dir); }
 
-  /// Lines as readTextLine gives them, each followed by a CR, taken while fewer
-  /// than room bytes were taken; and what the text still holds after them.
+  /// The model's lines, each followed by a CR, taken while fewer than room
+  /// bytes were taken; and the lines after them.
   std::pair<std::string, std::string> byLines(uint32_t room) {
-    TextFile text;
-    EXPECT_EQ(openText(text, makeText(path.c_str())), 0);
     std::string taken;
-    char line[255];
-    while (taken.size() < room && !textAtEnd(text)) {
-      taken.append(line, readTextLine(text, line));
-      taken += '\r';
+    std::string rest;
+    for (const std::string& line : modelLines(fakeFileBytes(path))) {
+      (taken.size() < room ? taken : rest) += line + '\r';
     }
-    std::string rest = restOf(text);
-    closeText(text);
     return {taken, rest};
   }
 
@@ -53,14 +47,12 @@ class TextLinesTest : public ::testing::Test {
     return {taken, rest};
   }
 
-  /// The remaining lines of text, joined by CR.
+  /// The remaining lines of text, each followed by a CR.
   static std::string restOf(TextFile& text) {
+    constexpr uint32_t kRoom = 4096;
     std::string rest;
-    char line[255];
-    while (!textAtEnd(text)) {
-      rest.append(line, readTextLine(text, line));
-      rest += '\r';
-    }
+    std::string dest(kRoom + kTextLinesSlack, '\0');
+    while (!textAtEnd(text)) rest.append(dest.data(), readTextLines(text, dest.data(), kRoom));
     return rest;
   }
 
@@ -107,7 +99,7 @@ TEST_F(TextLinesTest, TakesWhatLineByLineTakes) {
       {"pieces across the buffer's edge", edge + std::string(400, 'p') + "\r\n" + lines(300, {600}, " \n")},
   };
   for (const auto& c : cases) {
-    writeHostFile(path, c.bytes);
+    putFakeFile(path, c.bytes);
     for (uint32_t room : {1u, 2u, 41u, 256u, 966u, 8134u, 61382u, 200000u}) {
       SCOPED_TRACE(std::string(c.name) + ", room " + std::to_string(room));
       EXPECT_EQ(testing::PrintToString(inBulk(room)), testing::PrintToString(byLines(room)));

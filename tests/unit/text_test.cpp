@@ -64,9 +64,9 @@ struct SkipCase {
 
 TEST_F(TextTest, SkipDelimitersMovesPastEveryLeadingMember) {
   const SkipCase cases[] = {
-      {" \t, x", 1, &BlankCommaDelimiters, 5}, {" \t, x", 1, &BlankDelimiters, 3}, {"abc", 1, &BlankDelimiters, 1},
-      {"   ", 1, &BlankDelimiters, 4},         {"", 1, &BlankDelimiters, 1},       {"a  b", 2, &BlankDelimiters, 4},
-      {"ab", 5, &BlankDelimiters, 5},
+      {" \t, x", 1, &kBlankCommaDelimiters, 5}, {" \t, x", 1, &kBlankDelimiters, 3}, {"abc", 1, &kBlankDelimiters, 1},
+      {"   ", 1, &kBlankDelimiters, 4},         {"", 1, &kBlankDelimiters, 1},       {"a  b", 2, &kBlankDelimiters, 4},
+      {"ab", 5, &kBlankDelimiters, 5},
   };
   for (const SkipCase& c : cases) {
     SCOPED_TRACE(std::string("text '") + c.text + "' from " + std::to_string(c.pos));
@@ -89,28 +89,28 @@ TEST_F(TextTest, ScanTokenTakesOneTokenAndConsumesOneDelimiter) {
   // A TAB alone also makes a set skip its leading members.
   static constexpr CharSet tabOnly = makeCharSet("\t");
   const ScanCase cases[] = {
-      {"a,b", 1, &CommaDelimiters, "a", 3},
-      {"a,b", 3, &CommaDelimiters, "b", 4},
-      {"a,b", 4, &CommaDelimiters, "", 4},
+      {"a,b", 1, &kCommaDelimiters, "a", 3},
+      {"a,b", 3, &kCommaDelimiters, "b", 4},
+      {"a,b", 4, &kCommaDelimiters, "", 4},
       // A set without blanks skips nothing: two delimiters in a row give an empty token.
-      {",,x", 1, &CommaDelimiters, "", 2},
-      {",,x", 1, &BlankCommaDelimiters, "x", 4},
-      {"  abc def", 1, &BlankDelimiters, "abc", 7},
-      {"\t\tab", 1, &BlankDelimiters, "ab", 5},
+      {",,x", 1, &kCommaDelimiters, "", 2},
+      {",,x", 1, &kBlankCommaDelimiters, "x", 4},
+      {"  abc def", 1, &kBlankDelimiters, "abc", 7},
+      {"\t\tab", 1, &kBlankDelimiters, "ab", 5},
       {"\t\tab\tc", 1, &tabOnly, "ab", 6},
-      {" a,b", 1, &CommaDelimiters, " a", 4},
-      {"x, ,y", 3, &BlankCommaDelimiters, "y", 6},
-      {"abc  ", 1, &BlankDelimiters, "abc", 5},
-      {"   ", 1, &BlankDelimiters, "", 4},
-      {"1:234/5.6", 1, &ZoneDelimiters, "1", 3},
-      {"1:234/5.6", 3, &NetDelimiters, "234", 7},
-      {"1:234/5.6", 7, &NodeDelimiters, "5", 9},
-      {"1:234/5.6", 9, &PointDelimiters, "6", 10},
-      {"a.b.c", 1, &PointDelimiters, "a.b.c", 6},
-      {"Smith\",x", 1, &QuoteDelimiters, "Smith", 7},
-      {full, 1, &BlankDelimiters, full, 256},
-      {full, 256, &BlankDelimiters, "", 256},
-      {full, 257, &CommaDelimiters, "", 257},
+      {" a,b", 1, &kCommaDelimiters, " a", 4},
+      {"x, ,y", 3, &kBlankCommaDelimiters, "y", 6},
+      {"abc  ", 1, &kBlankDelimiters, "abc", 5},
+      {"   ", 1, &kBlankDelimiters, "", 4},
+      {"1:234/5.6", 1, &kZoneDelimiters, "1", 3},
+      {"1:234/5.6", 3, &kNetDelimiters, "234", 7},
+      {"1:234/5.6", 7, &kNodeDelimiters, "5", 9},
+      {"1:234/5.6", 9, &kPointDelimiters, "6", 10},
+      {"a.b.c", 1, &kPointDelimiters, "a.b.c", 6},
+      {"Smith\",x", 1, &kQuoteDelimiters, "Smith", 7},
+      {full, 1, &kBlankDelimiters, full, 256},
+      {full, 256, &kBlankDelimiters, "", 256},
+      {full, 257, &kCommaDelimiters, "", 257},
   };
   for (const ScanCase& c : cases) {
     SCOPED_TRACE("text '" + c.text.substr(0, 20) + "' from " + std::to_string(c.pos));
@@ -124,22 +124,22 @@ TEST_F(TextTest, ScanTokenWalksAListToItsEnd) {
   ShortText list = text("a,,b");
   int pos = 1;
   std::vector<std::string> tokens;
-  for (int i = 0; i < 4; ++i) tokens.push_back(str(scanToken(list, pos, CommaDelimiters)));
+  for (int i = 0; i < 4; ++i) tokens.push_back(str(scanToken(list, pos, kCommaDelimiters)));
   EXPECT_EQ(tokens, (std::vector<std::string>{"a", "", "b", ""}));
   EXPECT_EQ(pos, 5);
 }
 
 TEST_F(TextTest, ScanTokenLetsTheIdleCheckRunOncePerToken) {
   int pos = 1;
-  fakeTick = 10;
-  scanToken(text("a b"), pos, BlankDelimiters);
-  EXPECT_EQ(fakeTimeSliceReleases, 1);
+  fake.tick = 10;
+  scanToken(text("a b"), pos, kBlankDelimiters);
+  EXPECT_EQ(fake.timeSliceReleases, 1);
   EXPECT_EQ(lastIdleTick, 10);
-  fakeTick = 20;
-  scanToken(text("a b"), pos, BlankDelimiters);
-  EXPECT_EQ(fakeTimeSliceReleases, 2);
-  scanToken(text("a b"), pos, BlankDelimiters);
-  EXPECT_EQ(fakeTimeSliceReleases, 2);
+  fake.tick = 20;
+  scanToken(text("a b"), pos, kBlankDelimiters);
+  EXPECT_EQ(fake.timeSliceReleases, 2);
+  scanToken(text("a b"), pos, kBlankDelimiters);
+  EXPECT_EQ(fake.timeSliceReleases, 2);
 }
 
 // ---- readQuotedToken -------------------------------------------------------
@@ -173,7 +173,7 @@ TEST_F(TextTest, ReadQuotedTokenJoinsTheSplitParameters) {
   for (const QuotedCase& c : cases) {
     SCOPED_TRACE(c.name);
     resetFakePlatform();
-    fakeParams.insert(fakeParams.end(), c.params.begin(), c.params.end());
+    fake.params.insert(fake.params.end(), c.params.begin(), c.params.end());
     ShortText paramText = paramStr(c.index);
     int index = c.index;
     int pos = 3;
@@ -185,13 +185,13 @@ TEST_F(TextTest, ReadQuotedTokenJoinsTheSplitParameters) {
 }
 
 TEST_F(TextTest, ReadQuotedTokenLeavesTheNextFieldForTheScanner) {
-  fakeParams.insert(fakeParams.end(), {"-F\"John", "Smith\",1:234/5"});
+  fake.params.insert(fake.params.end(), {"-F\"John", "Smith\",1:234/5"});
   ShortText paramText = paramStr(1);
   int index = 1;
   int pos = 3;
   readQuotedToken(paramText, index, pos);
   ASSERT_EQ(byteAt(paramText, pos - 1), ',');
-  EXPECT_EQ(str(scanToken(paramText, pos, CommaDelimiters)), "1:234/5");
+  EXPECT_EQ(str(scanToken(paramText, pos, kCommaDelimiters)), "1:234/5");
 }
 
 // ---- number texts ------------------------------------------------------------

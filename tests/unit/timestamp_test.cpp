@@ -13,17 +13,6 @@
 
 namespace {
 
-DateTimeParts makeParts(int year, int month, int day, int hour, int minute, int second) {
-  DateTimeParts p;
-  p.year = static_cast<DateField>(year);
-  p.month = static_cast<DateField>(month);
-  p.day = static_cast<DateField>(day);
-  p.hour = static_cast<DateField>(hour);
-  p.minute = static_cast<DateField>(minute);
-  p.second = static_cast<DateField>(second);
-  return p;
-}
-
 std::string show(const DateTimeParts& p) {
   return std::to_string(p.year) + "-" + std::to_string(p.month) + "-" + std::to_string(p.day) + " " +
          std::to_string(p.hour) + ":" + std::to_string(p.minute) + ":" + std::to_string(p.second);
@@ -50,8 +39,8 @@ int monthLength(int y, int m) {
 }
 
 void setClock(int year, int month, int day, int hour, int minute, int second) {
-  fakeDate[0] = year, fakeDate[1] = month, fakeDate[2] = day;
-  fakeTime[0] = hour, fakeTime[1] = minute, fakeTime[2] = second;
+  fake.date[0] = year, fake.date[1] = month, fake.date[2] = day;
+  fake.time[0] = hour, fake.time[1] = minute, fake.time[2] = second;
 }
 
 class TimestampTest : public ::testing::Test {

@@ -22,5 +22,5 @@ void startPlatform(int argc, char** argv) {
   const uint8_t* prefix = programSegmentPrefix();
   const char* tail = reinterpret_cast<const char*>(prefix + 0x81);
   storedParams[0] = programPath();
-  storedParamCount = 1 + splitCommandTail(tail, prefix[0x80], storedParams + 1, kMaxParams - 1);
+  storedParamCount = 1 + splitCommandTail(tail, prefix[0x80], storedParams + 1, kMaxParamCount);
 }

@@ -5,7 +5,7 @@
 // DOS moves at most 64 KB per call; larger transfers go in pieces of this size.
 static constexpr uint32_t kLargestTransfer = 0xFFF0;
 
-static int openMode = stateFileMode;
+static int openMode = kStateFileMode;
 
 static uint16_t handleOf(FileHandle file) { return static_cast<uint16_t>(file.value); }
 

@@ -22,18 +22,11 @@ static ShortText currentDirectory(uint8_t drive) {
   return makeText(buffer);
 }
 
-static ShortText upperCaseLetters(ShortText text) {
-  for (int i = 0; i < text.length; ++i) {
-    if (text.chars[i] >= 'a' && text.chars[i] <= 'z') text.chars[i] = static_cast<char>(text.chars[i] - 0x20);
-  }
-  return text;
-}
-
 ShortText expandPath(const ShortText& path) {
   bool hasDrive = path.length >= 2 && path.chars[1] == ':';
   char letter = hasDrive ? path.chars[0] : static_cast<char>('A' + currentDrive());
   auto drive = static_cast<uint8_t>((letter | 0x20) - 'a' + 1);
   ShortText rest = hasDrive ? makeText(path.chars + 2, path.length - 2u) : path;
   ShortText current = isRelativePath(rest) ? currentDirectory(drive) : ShortText{};
-  return upperCaseLetters(resolvePath(letter, rest, current));
+  return upperCase(resolvePath(letter, rest, current));
 }

@@ -1,5 +1,5 @@
 #include "platform/dos_standin/dos_services.h"
-#include "platform/dos_standin/standin_state.h"
+#include "platform/dos_standin/int21_groups.h"
 
 void failCall(Registers& r, uint16_t error) {
   r.carry = true;

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "platform/dos_standin/standin_state.h"
+#include "platform/dos_standin/int21_groups.h"
 #include "platform/standin_host/host_files.h"
 
 namespace {
@@ -16,13 +16,13 @@ void returnHandle(Registers& r, HostError error, int fd) {
   if (finishCall(r, error)) r.ax = static_cast<uint16_t>(fd);
 }
 
-void createFile(Registers& r) {
+void createHandle(Registers& r) {
   int fd = -1;
   HostError error = hostCreateFile(nameIn(r), NameStyle::Short83, &fd);
   returnHandle(r, error, fd);
 }
 
-void openFile(Registers& r) {
+void openHandle(Registers& r) {
   static constexpr HostAccess kAccess[] = {HostAccess::Read, HostAccess::Write, HostAccess::ReadWrite};
   // Bits 0-2 are the access; the sharing bits mean nothing to the host.
   uint8_t access = lowByte(r.ax) & 7;
@@ -32,16 +32,16 @@ void openFile(Registers& r) {
   returnHandle(r, error, fd);
 }
 
-void closeFile(Registers& r) { finishCall(r, hostClose(r.bx)); }
+void closeHandle(Registers& r) { finishCall(r, hostClose(r.bx)); }
 
-void readFile(Registers& r) {
+void readFromHandle(Registers& r) {
   uint32_t got = 0;
   if (finishCall(r, hostRead(r.bx, r.dsDx, r.cx, &got))) r.ax = static_cast<uint16_t>(got);
 }
 
 /// Writes CX bytes; a full disk is no error, AX < CX tells it. CX = 0 cuts or
 /// extends the file to the current position.
-void writeFile(Registers& r) {
+void writeToHandle(Registers& r) {
   if (r.cx == 0) {
     uint32_t here = 0;
     HostError error = hostSeek(r.bx, 0, SEEK_CUR, &here);
@@ -55,10 +55,10 @@ void writeFile(Registers& r) {
   if (finishCall(r, error)) r.ax = static_cast<uint16_t>(written);
 }
 
-void deleteFile(Registers& r) { finishCall(r, hostDeleteFile(nameIn(r), NameStyle::Short83)); }
+void deleteEntry(Registers& r) { finishCall(r, hostDeleteFile(nameIn(r), NameStyle::Short83)); }
 
 /// Moves to CX:DX (signed) from the start, the position or the end (AL); DX:AX is the new position.
-void seekFile(Registers& r) {
+void movePointer(Registers& r) {
   static constexpr int kWhence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
   uint8_t method = lowByte(r.ax);
   if (method > 2) return failCall(r, kDosInvalidFunction);
@@ -73,13 +73,13 @@ void seekFile(Registers& r) {
 
 bool fileFunction(Registers& r) {
   switch (highByte(r.ax)) {
-    case 0x3C: createFile(r); return true;
-    case 0x3D: openFile(r); return true;
-    case 0x3E: closeFile(r); return true;
-    case 0x3F: readFile(r); return true;
-    case 0x40: writeFile(r); return true;
-    case 0x41: deleteFile(r); return true;
-    case 0x42: seekFile(r); return true;
+    case 0x3C: createHandle(r); return true;
+    case 0x3D: openHandle(r); return true;
+    case 0x3E: closeHandle(r); return true;
+    case 0x3F: readFromHandle(r); return true;
+    case 0x40: writeToHandle(r); return true;
+    case 0x41: deleteEntry(r); return true;
+    case 0x42: movePointer(r); return true;
     default: return false;
   }
 }

@@ -2,10 +2,10 @@
 // and next). DOS keeps a search's state in the DTA; the stand-in keeps the
 // listing itself in a slot and puts the slot's number and stamp in the DTA.
 #include <cstring>
-#include <ctime>
 
-#include "platform/dos_standin/standin_state.h"
+#include "platform/dos_standin/int21_groups.h"
 #include "platform/standin_host/host_search.h"
+#include "platform/standin_host/host_system.h"
 
 namespace {
 
@@ -42,28 +42,21 @@ uint8_t takeSlot() {
   return oldest;
 }
 
-void fillStamp(int64_t seconds, FindData* dta) {
-  time_t t = static_cast<time_t>(seconds);
-  tm local{};
-  localtime_r(&t, &local);
-  int year = local.tm_year + 1900 - 1980;
-  dta->date = static_cast<uint16_t>((year < 0 ? 0 : year) << 9 | (local.tm_mon + 1) << 5 | local.tm_mday);
-  dta->time = static_cast<uint16_t>(local.tm_hour << 11 | local.tm_min << 5 | local.tm_sec / 2);
-}
-
 /// Puts the next match into the DTA; false when none is left.
 bool deliverNext(SearchSlot* slot, FindData* dta) {
   HostEntry e;
   if (!nextHostMatch(&slot->search, &e)) return false;
   dta->attribute = e.attributes;
-  fillStamp(e.modified, dta);
+  FatStamp stamp = hostFatStamp(e.modified);
+  dta->date = stamp.date;
+  dta->time = stamp.time;
   dta->size = e.size;
   std::memset(dta->name, 0, sizeof dta->name);
   std::memcpy(dta->name, e.shownName.data(), e.shownName.size() < 12 ? e.shownName.size() : 12);
   return true;
 }
 
-void findFirst(Registers& r) {
+void searchFirst(Registers& r) {
   if (transferArea == nullptr) return failCall(r, kDosInvalidFunction);
   uint8_t index = takeSlot();
   SearchSlot* slot = &slots[index];
@@ -82,7 +75,7 @@ void findFirst(Registers& r) {
   r.ax = 0;
 }
 
-void findNext(Registers& r) {
+void searchNext(Registers& r) {
   if (transferArea == nullptr) return failCall(r, kDosInvalidFunction);
   SearchSlot* slot = slotOf(*transferArea);
   if (slot == nullptr || !deliverNext(slot, transferArea)) return failCall(r, kDosNoMoreFiles);
@@ -94,8 +87,8 @@ void findNext(Registers& r) {
 bool searchFunction(Registers& r) {
   switch (highByte(r.ax)) {
     case 0x1A: transferArea = static_cast<FindData*>(r.dsDx); return true;
-    case 0x4E: findFirst(r); return true;
-    case 0x4F: findNext(r); return true;
+    case 0x4E: searchFirst(r); return true;
+    case 0x4F: searchNext(r); return true;
     default: return false;
   }
 }

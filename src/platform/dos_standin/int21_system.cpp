@@ -3,20 +3,10 @@
 #include <cstring>
 #include <string>
 
-#include "platform/dos_standin/standin_state.h"
+#include "platform/dos_standin/int21_groups.h"
 #include "platform/standin_host/host_system.h"
 
 namespace {
-
-// A test build answers the version query as a DOS window of OS/2 does and shows
-// every window title call on standard error; the shipped stand-in is plain DOS 7.10.
-#ifdef QLUME_TEST_DOS_VERSION
-constexpr uint16_t kDosVersion = QLUME_TEST_DOS_VERSION;
-constexpr bool kShowTitleCalls = true;
-#else
-constexpr uint16_t kDosVersion = 0x0A07;
-constexpr bool kShowTitleCalls = false;
-#endif
 
 // What DOS has free for a program below 640 KB, in 16-byte paragraphs.
 constexpr uint32_t kConventionalFreeParagraphs = 0x8E00;
@@ -36,7 +26,7 @@ void getTime(Registers& r) {
 }
 
 void getVersion(Registers& r) {
-  r.ax = kDosVersion;  // major in AL, minor in AH
+  r.ax = dosMachine().version;  // major in AL, minor in AH
   r.bx = 0xFF00;       // OEM number: MS-DOS
   r.cx = 0;
 }
@@ -62,7 +52,7 @@ void allocateMemory(Registers& r) {
 
 /// The window title call of a DOS window of OS/2: plain DOS ignores it.
 void setTitle(Registers& r) {
-  if (!kShowTitleCalls || r.bx != 0 || r.cx != 0x636C || r.dx != 1) return;
+  if (!dosMachine().showsTitleCalls || r.bx != 0 || r.cx != 0x636C || r.dx != 1) return;
   std::fprintf(stderr, "title: %s\n", static_cast<const char*>(r.esDi));
   std::fflush(stderr);
 }

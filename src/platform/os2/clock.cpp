@@ -1,6 +1,6 @@
 #include "platform/os2_standin/doscalls.h"
 #include "platform/platform.h"
-#include "base/calendar.h"
+#include "platform/shared/second_ticks.h"
 
 void readLocalDate(int32_t* year, int32_t* month, int32_t* day) {
   DATETIME now;
@@ -22,7 +22,5 @@ int32_t tickCount() {
   // One reading gives date and time together, so midnight cannot fall between them.
   DATETIME now;
   DosGetDateTime(&now);
-  int32_t seconds = secondsSince1995(now.year, now.month, now.day, now.hours, now.minutes, now.seconds);
-  // 18 ticks to the second, wrapping in 32 bits.
-  return static_cast<int32_t>(static_cast<uint32_t>(seconds) * 18u);
+  return secondTicks(now.year, now.month, now.day, now.hours, now.minutes, now.seconds);
 }

@@ -14,5 +14,5 @@ void startPlatform(int argc, char** argv) {
   const char* programName = pib->pib_pchcmd;
   const char* arguments = programName + std::strlen(programName) + 1;
   storedParams[0] = makeText(programName);
-  storedParamCount = 1 + splitQuotedCommandLine(arguments, storedParams + 1, kMaxParams - 1);
+  storedParamCount = 1 + splitQuotedCommandLine(arguments, storedParams + 1, kMaxParamCount);
 }

@@ -2,7 +2,7 @@
 #include "platform/os2_standin/doscalls.h"
 #include "platform/platform.h"
 
-static int openMode = stateFileMode;
+static int openMode = kStateFileMode;
 
 static HFILE handleOf(FileHandle file) { return static_cast<HFILE>(file.value); }
 

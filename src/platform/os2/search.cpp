@@ -3,7 +3,7 @@
 #include "platform/platform.h"
 
 // Read-only, system and archive files; no hidden files, volume labels or directories.
-static constexpr ULONG kSearchAttributes = 0x25;
+static constexpr ULONG kSearchAttributes = FILE_READONLY | FILE_SYSTEM | FILE_ARCHIVED;
 static constexpr HDIR kNoSearch = 0;
 
 static HDIR search = kNoSearch;

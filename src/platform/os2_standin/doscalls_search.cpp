@@ -4,11 +4,11 @@
 
 #include <cstddef>
 #include <cstring>
-#include <ctime>
 
 #include "platform/os2_standin/doscalls.h"
 #include "platform/os2_standin/standin_errors.h"
 #include "platform/standin_host/host_search.h"
+#include "platform/standin_host/host_system.h"
 
 namespace {
 
@@ -43,17 +43,15 @@ bool takeHandle(PHDIR phdir) {
   return false;
 }
 
+// FDATE and FTIME are the FAT words in bit fields.
 void setFileStamp(int64_t seconds, FDATE* date, FTIME* time) {
-  time_t t = static_cast<time_t>(seconds);
-  tm local{};
-  localtime_r(&t, &local);
-  int year = local.tm_year + 1900 - 1980;
-  date->year = static_cast<USHORT>(year < 0 ? 0 : year);
-  date->month = static_cast<USHORT>(local.tm_mon + 1);
-  date->day = static_cast<USHORT>(local.tm_mday);
-  time->hours = static_cast<USHORT>(local.tm_hour);
-  time->minutes = static_cast<USHORT>(local.tm_min);
-  time->twosecs = static_cast<USHORT>(local.tm_sec / 2);
+  FatStamp stamp = hostFatStamp(seconds);
+  date->year = static_cast<USHORT>(stamp.date >> 9);
+  date->month = static_cast<USHORT>(stamp.date >> 5 & 0x0F);
+  date->day = static_cast<USHORT>(stamp.date & 0x1F);
+  time->hours = static_cast<USHORT>(stamp.time >> 11);
+  time->minutes = static_cast<USHORT>(stamp.time >> 5 & 0x3F);
+  time->twosecs = static_cast<USHORT>(stamp.time & 0x1F);
 }
 
 ULONG entrySize(const HostEntry& e) {

@@ -2,7 +2,7 @@
 
 #include "platform/platform.h"
 
-ShortText storedParams[kMaxParams];
+ShortText storedParams[kParamSlots];
 int storedParamCount = 1;
 
 int paramCount() { return storedParamCount - 1; }

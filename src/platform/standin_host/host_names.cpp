@@ -153,10 +153,13 @@ std::vector<std::string> shortNamesOf(const std::vector<std::string>& hostNames)
   return shown;
 }
 
+std::string joinHostPath(const std::string& dir, const std::string& name) {
+  return dir == "/" ? "/" + name : dir + "/" + name;
+}
+
 bool readHostEntry(const std::string& hostDir, const std::string& hostName, HostEntry* entry) {
   if (hostName.empty() || hostName == "." || hostName == ".." || hostName.find('/') != std::string::npos) return false;
-  std::string path = hostDir == "/" ? "/" + hostName : hostDir + "/" + hostName;
-  return fillEntry(AT_FDCWD, path.c_str(), hostName, entry);
+  return fillEntry(AT_FDCWD, joinHostPath(hostDir, hostName).c_str(), hostName, entry);
 }
 
 bool listHostDirectory(const std::string& hostDir, NameStyle style, std::vector<HostEntry>* entries) {

@@ -42,6 +42,8 @@ uint8_t attributesOf(const std::string& hostName, uint32_t mode);
 /// names first, in listing order, then aliases numbered from 1 past every name
 /// already taken.
 std::vector<std::string> shortNamesOf(const std::vector<std::string>& hostNames);
+/// dir and name joined by "/".
+std::string joinHostPath(const std::string& dir, const std::string& name);
 /// Reads the entry hostName of hostDir as a listing shows it in the Long style;
 /// false when it is not there.
 bool readHostEntry(const std::string& hostDir, const std::string& hostName, HostEntry* entry);

@@ -180,7 +180,7 @@ bool resolveStraight(const std::string& dir, const std::vector<std::string>& par
   std::string at = dir;
   for (size_t k = 0; k + 1 < parts.size(); ++k) {
     if (parts[k] == "." || parts[k] == "..") return false;
-    at = at == "/" ? "/" + parts[k] : at + "/" + parts[k];
+    at = joinHostPath(at, parts[k]);
   }
   const std::string& last = parts.back();
   HostEntry e;
@@ -189,15 +189,12 @@ bool resolveStraight(const std::string& dir, const std::vector<std::string>& par
   out->lastName = last;
   out->exists = true;
   out->entry = e;
-  out->hostPath = at == "/" ? "/" + last : at + "/" + last;
+  out->hostPath = joinHostPath(at, last);
   return true;
 }
 
 }  // namespace
 
-std::string joinHostPath(const std::string& dir, const std::string& name) {
-  return dir == "/" ? "/" + name : dir + "/" + name;
-}
 
 std::string hostCurrentDirectory() {
   char buffer[4096];

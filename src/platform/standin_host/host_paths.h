@@ -25,5 +25,3 @@ HostError resolveTargetPath(const std::string& targetPath, NameStyle style, Reso
 std::string targetFormOf(const std::string& hostPath, NameStyle style);
 /// The host's current directory.
 std::string hostCurrentDirectory();
-/// dir and name joined by "/".
-std::string joinHostPath(const std::string& dir, const std::string& name);

@@ -76,6 +76,15 @@ HostLocalTime hostLocalTime() {
   return t;
 }
 
+FatStamp hostFatStamp(int64_t seconds) {
+  const tm& local = localTimeAt(static_cast<time_t>(seconds));
+  int year = local.tm_year + 1900 - 1980;
+  FatStamp s;
+  s.date = static_cast<uint16_t>((year < 0 ? 0 : year) << 9 | (local.tm_mon + 1) << 5 | local.tm_mday);
+  s.time = static_cast<uint16_t>(local.tm_hour << 11 | local.tm_min << 5 | local.tm_sec / 2);
+  return s;
+}
+
 uint32_t hostTicksSinceMidnight() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);

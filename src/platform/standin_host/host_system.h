@@ -12,6 +12,15 @@ struct HostLocalTime {
 
 /// Reads the host's local clock.
 HostLocalTime hostLocalTime();
+/// A file's time stamp as FAT directories keep it, in the local time: the date
+/// as years since 1980 (none before) << 9 | month << 5 | day, the time as
+/// hours << 11 | minutes << 5 | seconds / 2.
+struct FatStamp {
+  uint16_t date = 0;
+  uint16_t time = 0;
+};
+/// The FAT stamp of a host time in seconds since 1970.
+FatStamp hostFatStamp(int64_t seconds);
 /// Makes the host's heap behave as a target program's heap: what it has grown
 /// to stays, so the blocks each input file allocates and releases come back
 /// from the same memory, without asking the host again.

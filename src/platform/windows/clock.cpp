@@ -1,7 +1,7 @@
 #include <windows.h>
 
 #include "platform/platform.h"
-#include "base/calendar.h"
+#include "platform/shared/second_ticks.h"
 
 void readLocalDate(int32_t* year, int32_t* month, int32_t* day) {
   SYSTEMTIME now;
@@ -23,7 +23,5 @@ int32_t tickCount() {
   // One reading gives date and time together, so midnight cannot fall between them.
   SYSTEMTIME now;
   GetLocalTime(&now);
-  int32_t seconds = secondsSince1995(now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond);
-  // 18 ticks to the second, wrapping in 32 bits.
-  return static_cast<int32_t>(static_cast<uint32_t>(seconds) * 18u);
+  return secondTicks(now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond);
 }

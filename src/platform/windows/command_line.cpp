@@ -14,7 +14,7 @@ static ShortText moduleFileName() {
 void startPlatform(int, char**) {
   // The system's raw command line, split by our own rule: the C runtime's
   // argv treats quotes and backslashes differently.
-  storedParamCount = splitQuotedCommandLine(GetCommandLineA(), storedParams, kMaxParams);
+  storedParamCount = splitQuotedCommandLine(GetCommandLineA(), storedParams, kParamSlots);
   if (storedParamCount == 0) storedParamCount = 1;
   storedParams[0] = moduleFileName();
 }

@@ -3,7 +3,7 @@
 #include "platform/platform.h"
 #include "platform/shared/c_path.h"
 
-static int openMode = stateFileMode;
+static int openMode = kStateFileMode;
 
 /// Access rights for the low bits of an open mode: 0 read, 1 write, 2 both.
 static DWORD accessFor(int mode) {

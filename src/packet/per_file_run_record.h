@@ -1,4 +1,6 @@
 #pragma once
+// The record of one per-file run (processFile), shared by its parts: message
+// composition, the packet file and the run itself.
 #include <cstdint>
 #include <vector>
 

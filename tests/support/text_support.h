@@ -1,5 +1,6 @@
 #pragma once
-// ShortText to and from std::string, for the tests' tables and comparisons.
+// ShortText to and from std::string, for the tests', fuzz targets' and
+// benchmarks' tables and comparisons.
 #include <string>
 
 #include "base/short_text.h"

@@ -1,5 +1,5 @@
 #pragma once
-// Inside the DOS stand-in: its INT 21h groups and shared helpers.
+// Inside the DOS stand-in: its INT 21h groups and the helpers they share.
 #include <cstdint>
 
 #include "platform/dos_standin/dos_services.h"
@@ -19,3 +19,12 @@ bool searchFunction(Registers& r);
 /// Drive, directory, clock, version, memory, exit and title functions; false
 /// when AH is none of them.
 bool systemFunction(Registers& r);
+
+/// What the machine the stand-in plays answers beyond the INT 21h rules.
+struct DosMachine {
+  uint16_t version;       ///< the version query's AX: major in AL, minor in AH
+  bool showsTitleCalls;   ///< window title calls are shown on standard error
+};
+/// The shipped stand-in is plain DOS 7.10 (dos_machine.cpp); a test build links
+/// a file of its own that answers as a DOS window of OS/2 does.
+DosMachine dosMachine();

@@ -1,5 +1,6 @@
 #pragma once
-// A plain model of how an input text reads as lines, for the fuzz checks.
+// A plain model of how an input text reads as lines: the reference the text
+// reader is held to by the unit tests and the fuzz checks.
 #include <string>
 #include <vector>
 

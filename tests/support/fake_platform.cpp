@@ -1,0 +1,261 @@
+#include "fake_platform.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/platform.h"
+
+FakePlatform fake;
+
+namespace {
+
+struct OpenFile {
+  std::string path;
+  std::string* data = nullptr;  ///< the file's bytes in fake.files; deleting an open file is refused
+  uint32_t position = 0;
+  bool open = false;
+  bool text = false;      ///< opened as an input text: reads may come in pieces
+  bool readOnly = false;  ///< writes are refused, as the target refuses them
+};
+
+// Result codes as the targets give them.
+constexpr int kFileNotFound = 2;
+constexpr int kPathNotFound = 3;
+constexpr int kAccessDenied = 5;
+
+std::vector<OpenFile> handles;
+int openMode = kStateFileMode;
+size_t foundIndex = 0;
+int madeDirs = 0;
+
+OpenFile& handleOf(FileHandle file) {
+  // A handle never opened or closed already is a fault of the caller.
+  if (file.value < 0 || static_cast<size_t>(file.value) >= handles.size()) std::abort();
+  OpenFile& f = handles[static_cast<size_t>(file.value)];
+  if (!f.open) std::abort();
+  return f;
+}
+
+int openHandle(const std::string& path, FileHandle* file, bool text, bool readOnly) {
+  handles.push_back(OpenFile{path, &fake.files[path], 0, true, text, readOnly});
+  file->value = static_cast<intptr_t>(handles.size() - 1);
+  return 0;
+}
+
+// An empty path or one that ends in a separator names a folder, no file.
+bool namesAFile(const std::string& path) { return !path.empty() && path.back() != '\\' && path.back() != '/'; }
+
+bool folderExists(const std::string& path) {
+  if (fake.folders.empty()) return true;
+  size_t cut = path.find_last_of("\\/");
+  return cut != std::string::npos && fake.folders.count(path.substr(0, cut + 1)) != 0;
+}
+
+// How many of count bytes written at position fit within the limits.
+uint64_t bytesThatFit(const std::string& data, uint32_t position, uint32_t count) {
+  uint64_t n = count;
+  if (fake.diskRoom >= 0) {
+    uint64_t reach = data.size() + static_cast<uint64_t>(fake.diskRoom);
+    uint64_t fits = reach > position ? reach - position : 0;
+    if (n > fits) n = fits;
+  }
+  if (fake.fileSizeLimit >= 0) {
+    uint64_t limit = static_cast<uint64_t>(fake.fileSizeLimit);
+    uint64_t fits = limit > position ? limit - position : 0;
+    if (n > fits) n = fits;
+  }
+  return n;
+}
+
+}  // namespace
+
+void resetFakePlatform() {
+  fake = FakePlatform{};
+  fake.params.push_back("C:\\QLUME\\QLUME.EXE");
+  handles.clear();
+  openMode = kStateFileMode;
+  foundIndex = 0;
+}
+
+int openFileCount() {
+  int count = 0;
+  for (const OpenFile& f : handles) count += f.open ? 1 : 0;
+  return count;
+}
+
+std::string makeFakeDir() {
+  std::string dir = "C:\\TEST" + std::to_string(++madeDirs) + "\\";
+  fake.folders.insert(dir);
+  return dir;
+}
+
+std::string fakeFileBytes(const std::string& path) {
+  auto it = fake.files.find(path);
+  return it == fake.files.end() ? std::string() : it->second;
+}
+
+void putFakeFile(const std::string& path, const std::string& bytes) { fake.files[path] = bytes; }
+
+bool fakeFileExists(const std::string& path) { return fake.files.count(path) != 0; }
+
+void startPlatform(int, char**) {}
+
+int consoleWriteBytes(const char* bytes, uint32_t count) {
+  size_t room = fake.console.size() < fake.consoleCap ? fake.consoleCap - fake.console.size() : 0;
+  fake.console.append(bytes, count < room ? count : room);
+  return 0;
+}
+
+int paramCount() { return static_cast<int>(fake.params.size()) - 1; }
+
+ShortText paramStr(int n) {
+  if (n < 0 || n >= static_cast<int>(fake.params.size())) return ShortText{};
+  return text(fake.params[static_cast<size_t>(n)]);
+}
+
+void setFileOpenMode(int mode) { openMode = mode; }
+
+int openExistingFile(const ShortText& path, FileHandle* file) {
+  std::string p = str(path);
+  auto it = fake.files.find(p);
+  if (!namesAFile(p) || it == fake.files.end()) return kFileNotFound;
+  fake.recordFilesOpened.push_back(FakeOpen{p, static_cast<uint32_t>(it->second.size()), false});
+  return openHandle(p, file, false, openMode != kStateFileMode);
+}
+
+int createFile(const ShortText& path, FileHandle* file) {
+  std::string p = str(path);
+  if (!namesAFile(p) || !folderExists(p)) return kPathNotFound;
+  std::string& bytes = fake.files[p];
+  if (fake.diskRoom >= 0) fake.diskRoom += static_cast<int64_t>(bytes.size());
+  bytes.clear();
+  fake.recordFilesOpened.push_back(FakeOpen{p, 0, true});
+  return openHandle(p, file, false, false);
+}
+
+int openTextFile(const ShortText& path, FileHandle* file) {
+  std::string p = str(path);
+  if (!namesAFile(p) || fake.files.count(p) == 0) return kFileNotFound;
+  return openHandle(p, file, true, true);
+}
+
+int readFile(FileHandle file, void* buffer, uint32_t count, uint32_t* got) {
+  OpenFile& f = handleOf(file);
+  const std::string& bytes = *f.data;
+  uint32_t left = f.position < bytes.size() ? static_cast<uint32_t>(bytes.size()) - f.position : 0;
+  uint32_t n = count < left ? count : left;
+  if (f.text && fake.readChunk != 0 && n > fake.readChunk) n = fake.readChunk;
+  std::memcpy(buffer, bytes.data() + f.position, n);
+  f.position += n;
+  *got = n;
+  return 0;
+}
+
+// Growth beyond the file's end takes disk room; a write that finds too little
+// stores what fits, as a full disk does.
+int writeFile(FileHandle file, const void* bytes, uint32_t count, uint32_t* written) {
+  *written = 0;
+  OpenFile& f = handleOf(file);
+  if (f.readOnly) return kAccessDenied;
+  std::string& data = *f.data;
+  uint64_t n = bytesThatFit(data, f.position, count);
+  if (n == 0 && count > 0) return fake.fullDiskCode;
+  uint64_t end = f.position + n;
+  if (end > data.size()) {
+    if (fake.diskRoom >= 0) fake.diskRoom -= static_cast<int64_t>(end - data.size());
+    data.resize(end, '\0');
+  }
+  std::memcpy(&data[f.position], bytes, n);
+  f.position += static_cast<uint32_t>(n);
+  *written = static_cast<uint32_t>(n);
+  return n < count ? fake.fullDiskCode : 0;
+}
+
+int seekFile(FileHandle file, uint32_t position) {
+  handleOf(file).position = position;
+  return 0;
+}
+
+int fileSize(FileHandle file, uint32_t* size) {
+  OpenFile& f = handleOf(file);
+  *size = static_cast<uint32_t>(f.data->size());
+  f.position = *size;
+  return 0;
+}
+
+int truncateFile(FileHandle file, uint32_t size) {
+  OpenFile& f = handleOf(file);
+  if (f.readOnly) return kAccessDenied;
+  std::string& data = *f.data;
+  if (fake.diskRoom >= 0 && size < data.size()) fake.diskRoom += static_cast<int64_t>(data.size() - size);
+  data.resize(size, '\0');
+  f.position = size;
+  return 0;
+}
+
+int closeFile(FileHandle file) {
+  handleOf(file).open = false;
+  return 0;
+}
+
+// The targets refuse to delete an open file; the portable code must close it first.
+int deleteFile(const ShortText& path) {
+  auto it = fake.files.find(str(path));
+  if (it == fake.files.end()) return kFileNotFound;
+  for (const OpenFile& f : handles) {
+    if (f.open && f.data == &it->second) std::abort();
+  }
+  if (fake.diskRoom >= 0) fake.diskRoom += static_cast<int64_t>(it->second.size());
+  fake.files.erase(it);
+  return 0;
+}
+
+bool findFirst(const ShortText&, ShortText* name) {
+  foundIndex = 0;
+  return findNext(name);
+}
+
+bool findNext(ShortText* name) {
+  if (foundIndex >= fake.foundNames.size()) return false;
+  *name = text(fake.foundNames[foundIndex++]);
+  return true;
+}
+
+ShortText expandPath(const ShortText& path) { return path; }
+
+void readLocalDate(int32_t* year, int32_t* month, int32_t* day) {
+  *year = fake.date[0], *month = fake.date[1], *day = fake.date[2];
+}
+
+void readLocalTime(int32_t* hour, int32_t* minute, int32_t* second) {
+  *hour = fake.time[0], *minute = fake.time[1], *second = fake.time[2];
+}
+
+int32_t tickCount() {
+  if (fake.tickQueue.empty()) return fake.tick;
+  int32_t tick = fake.tickQueue.front();
+  fake.tickQueue.pop_front();
+  return tick;
+}
+
+bool releaseTimeSlice(int count) {
+  fake.timeSliceReleases += count;
+  return false;
+}
+
+int32_t freeMemory() { return fake.freeMemory; }
+
+void exitProcess(int code) {
+  fake.exitCode = code;
+  if (fake.exitJump != nullptr) std::longjmp(*fake.exitJump, 1);
+  std::fwrite(fake.console.data(), 1, fake.console.size(), stderr);
+  std::fflush(stderr);
+  _exit(code);
+}
+
+bool inOs2DosSession() { return false; }
+void setWindowTitle() {}
+void restoreWindowTitle() {}
