@@ -49,6 +49,22 @@ int openExistingFile(const ShortText& path, FileHandle* file) { return openAs(pa
 int createFile(const ShortText& path, FileHandle* file) { return openAs(path, true, file); }
 int openTextFile(const ShortText& path, FileHandle* file) { return openAs(path, false, file); }
 
+FileFault fileFault(int code) {
+  return code == 2 ? FileFault::Missing : code == 80 ? FileFault::Exists : FileFault::Other;
+}
+int createNewFile(const ShortText& path, FileHandle* file) {
+  return files.count(key(path)) != 0 ? 80 : openAs(path, true, file);
+}
+int openHeldFile(const ShortText& path, FileHandle* file) { return openAs(path, false, file); }
+int renameFile(const ShortText& from, const ShortText& to) {
+  auto found = files.find(key(from));
+  if (found == files.end()) return 2;
+  if (files.count(key(to)) != 0) return 80;
+  files[key(to)] = std::move(found->second);
+  files.erase(key(from));
+  return 0;
+}
+
 int readFile(FileHandle file, void* buffer, uint32_t count, uint32_t* got) {
   OpenFile& f = openFile(file);
   size_t left = f.bytes->size() - f.position;
@@ -102,6 +118,7 @@ void readLocalTime(int32_t* hour, int32_t* minute, int32_t* second) {
 }
 int32_t tickCount() { return 0; }
 bool releaseTimeSlice(int) { return false; }
+void pauseMilliseconds(int32_t) {}
 
 int32_t freeMemory() { return 64 * 1024 * 1024; }
 void exitProcess(int code) { std::exit(code); }

@@ -89,6 +89,45 @@ int createFile(const ShortText& path, FileHandle* file) {
   return openHandle(p, file);
 }
 
+FileFault fileFault(int code) {
+  switch (code) {
+    case 2:
+    case 3: return FileFault::Missing;
+    case 80: return FileFault::Exists;
+    default: return FileFault::Other;
+  }
+}
+
+int createNewFile(const ShortText& path, FileHandle* file) {
+  std::string p = str(path);
+  if (!namesAFile(p)) return 3;
+  if (fuzz.files.count(p) != 0) return 80;
+  fuzz.files[p];
+  fuzz.recordFilesOpened.push_back(FuzzOpen{p, 0, true});
+  return openHandle(p, file);
+}
+
+int openHeldFile(const ShortText& path, FileHandle* file) { return openExistingFile(path, file); }
+
+int renameFile(const ShortText& from, const ShortText& to) {
+  std::string f = str(from);
+  std::string t = str(to);
+  auto it = fuzz.files.find(f);
+  if (it == fuzz.files.end()) return 2;
+  if (fuzz.files.count(t) != 0) return 80;
+  // The program closes a file before it renames it.
+  for (const OpenFile& h : handles) {
+    if (h.open && h.data == &it->second) std::abort();
+  }
+  fuzz.files[t] = std::move(it->second);
+  fuzz.files.erase(f);
+  // The record of an opening follows its file to the new name.
+  for (FuzzOpen& open : fuzz.recordFilesOpened) {
+    if (open.path == f) open.path = t;
+  }
+  return 0;
+}
+
 int openTextFile(const ShortText& path, FileHandle* file) {
   std::string p = str(path);
   if (!namesAFile(p) || fuzz.files.count(p) == 0) return 2;
@@ -188,6 +227,7 @@ void readLocalDate(int32_t* year, int32_t* month, int32_t* day) { *year = 2000, 
 void readLocalTime(int32_t* hour, int32_t* minute, int32_t* second) { *hour = 9, *minute = 7, *second = 3; }
 int32_t tickCount() { return 0; }
 bool releaseTimeSlice(int) { return false; }
+void pauseMilliseconds(int32_t) {}
 int32_t freeMemory() { return fuzz.freeMemory; }
 
 void exitProcess(int code) {

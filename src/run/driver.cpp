@@ -1,6 +1,7 @@
 #include "run/driver.h"
 
 #include "console/console.h"
+#include "packet/leftovers.h"
 #include "packet/per_file_run.h"
 #include "platform/platform.h"
 #include "platform/target.h"
@@ -57,6 +58,8 @@ int32_t elapsedSeconds() {
 
 void runProgram() {
   startUp();
+  // Before the input files are searched: the platform keeps one search.
+  putLeftoversBack(settings.packetDir);
   settings.inputMask = expandPath(paramStr(1));
   ShortText directory = directoryPart(settings.inputMask);
   ShortText foundName;

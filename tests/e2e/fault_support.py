@@ -128,13 +128,18 @@ class Workspace(harness.Workspace):
         """The *.pkt files under folder (work/ by default): relative name -> bytes."""
         return {name: data for name, data in self.files(folder).items() if name.lower().endswith('.pkt')}
 
+    def leftovers(self, folder=None):
+        """The packets a run writes or a stopped run left under their working
+        names (*.qlw) under folder (work/ by default): relative name -> bytes."""
+        return {name: data for name, data in self.files(folder).items() if name.lower().endswith('.qlw')}
+
     def tally(self, args, clock=CLOCK):
         """The number of packet writes one fault-free run of args makes, counted
         in a clone, so this workspace stays as it is."""
         probe = self.clone()
         try:
             tally_path = probe.root / 'tally'
-            probe.run(args, clock=clock, fault='suffix=.pkt,tally=%s' % tally_path)
+            probe.run(args, clock=clock, fault='suffix=.qlw,tally=%s' % tally_path)
             return int(tally_path.read_text()) if tally_path.exists() else 0
         finally:
             probe.close()
@@ -149,6 +154,16 @@ class TargetTestCase(harness.TargetTestCase):
         target cannot run here, or not with the write-fault library where
         faults asks for it."""
         return self.kept_workspace(missing(target, faults), Workspace, target, **names)
+
+
+def working_name(name):
+    """The name a packet is written under: .pkt becomes .qlw (.PKT .QLW)."""
+    return name[:-4] + ('.QLW' if name[-3:-2].isupper() else '.qlw')
+
+
+def finished_name(name):
+    """The packet name of a working name: .qlw becomes .pkt (.QLW .PKT)."""
+    return name[:-4] + ('.PKT' if name[-3:-2].isupper() else '.pkt')
 
 
 def state_value(data):

@@ -43,7 +43,7 @@ class KillTest(fs.TargetTestCase):
 
     def restore(self, ws, packets, state):
         for path in ws.work.iterdir():
-            if path.name.lower().endswith('.pkt'):
+            if path.name.lower().endswith(('.pkt', '.qlw')):
                 path.unlink()
         for name, data in packets.items():
             (ws.work / name).write_bytes(data)
@@ -52,8 +52,12 @@ class KillTest(fs.TargetTestCase):
     def check_after_kill(self, ws, name, before, posted_lines):
         """The named packet keeps its earlier messages in front, every message
         behind them is whole and carries the next input lines in order, and
-        every packet left behind is accepted by the tosser."""
+        every packet left behind is accepted by the tosser. A killed run leaves
+        the packets it wrote under their working names, each a packet too."""
         packets = ws.packets()
+        for working, working_data in ws.leftovers().items():
+            self.assertNotIn(fs.finished_name(working), packets)
+            packets[fs.finished_name(working)] = working_data
         data = packets[name]
         self.assertEqual(data[:len(before) - 2], before[:-2])
         old = fs.walk_packet(before)
@@ -81,11 +85,16 @@ class KillTest(fs.TargetTestCase):
         for message in old:
             self.assertTrue(any(message.lines()[1] in t for t in texts), message.lines()[1])
 
-    def check_next_run_appends_visibly(self, ws, name):
+    def check_next_run_appends_visibly(self, ws, name, old=None):
+        """The next run puts what the killed run left back under its .pkt name
+        and appends where readers see it; every earlier message reaches the tosser."""
         out, code = ws.run(['in\\b.txt', NAMED, '-Aecho', SENDER])
         self.assertEqual((code, fs.results(out)), (0, [('b.txt', True)]), out)
+        self.assertEqual([n for n in ws.leftovers() if ws.leftovers()[n]], [])
         messages = fs.walk_packet(ws.packets()[name])
         self.assertEqual(fs.body_lines(messages[-1]), [SMALL_LINE])
+        if old is not None:
+            self.check_tossed(ws.packets(), old)
 
     def test_killed_before_any_write_of_a_posting(self):
         # Enough text for several messages. Small packets: many packets and
@@ -107,10 +116,10 @@ class KillTest(fs.TargetTestCase):
                         with self.subTest(target=target, sizes=sizes, kill_before_write=k):
                             ws = pristine.clone()
                             try:
-                                out, code = ws.run(args, fault='suffix=.pkt,kill=%d' % k)
+                                out, code = ws.run(args, fault='suffix=.qlw,kill=%d' % k)
                                 self.assertEqual(code, -signal.SIGKILL, out)
                                 self.check_after_kill(ws, name, before, split_lines(text))
-                                self.check_next_run_appends_visibly(ws, name)
+                                self.check_next_run_appends_visibly(ws, name, fs.walk_packet(before))
                             finally:
                                 ws.close()
 
@@ -155,7 +164,7 @@ class KillTest(fs.TargetTestCase):
                         else:
                             spread /= 2
                         self.check_after_kill(ws, name, packets[name], split_lines(text))
-                        self.check_next_run_appends_visibly(ws, name)
+                        self.check_next_run_appends_visibly(ws, name, fs.walk_packet(packets[name]))
                 # Most kills must land while the program runs, or nothing was shown.
                 self.assertGreaterEqual(killed, TIMED_KILLS // 2)
 

@@ -1,9 +1,13 @@
 #include "fake_platform.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +26,9 @@ int32_t fakeTick;
 std::deque<int32_t> fakeTickQueue;
 int32_t fakeFreeMemory;
 int fakeTimeSliceReleases;
+int fakePauses;
+int32_t fakePausedMilliseconds;
+std::function<void(int)> fakePauseHook;
 static size_t foundIndex;
 static int openMode = 2;
 
@@ -35,6 +42,9 @@ void resetFakePlatform() {
   fakeTickQueue.clear();
   fakeFreeMemory = 16 * 1024 * 1024;
   fakeTimeSliceReleases = 0;
+  fakePauses = 0;
+  fakePausedMilliseconds = 0;
+  fakePauseHook = nullptr;
   foundIndex = 0;
 }
 
@@ -144,14 +154,68 @@ int truncateFile(FileHandle file, uint32_t size) {
 int closeFile(FileHandle file) { return close(static_cast<int>(file.value)) == 0 ? 0 : errorCode(); }
 int deleteFile(const ShortText& path) { return unlink(hostPath(path).c_str()) == 0 ? 0 : errorCode(); }
 
-bool findFirst(const ShortText&, ShortText* name) {
+FileFault fileFault(int code) {
+  switch (code) {
+    case ENOENT:
+    case ENOTDIR: return FileFault::Missing;
+    case EEXIST: return FileFault::Exists;
+    case EWOULDBLOCK: return FileFault::Held;
+    default: return FileFault::Other;
+  }
+}
+
+// Held means an exclusive flock, so a test holds a file as another run would.
+static int holdOrClose(FileHandle* file) {
+  if (flock(static_cast<int>(file->value), LOCK_EX | LOCK_NB) == 0) return 0;
+  int code = errno;
+  close(static_cast<int>(file->value));
+  return code;
+}
+
+int createNewFile(const ShortText& path, FileHandle* file) {
+  int code = openWith(path, O_RDWR | O_CREAT | O_EXCL, file);
+  return code != 0 ? code : holdOrClose(file);
+}
+
+int openHeldFile(const ShortText& path, FileHandle* file) {
+  int code = openWith(path, O_RDWR, file);
+  return code != 0 ? code : holdOrClose(file);
+}
+
+int renameFile(const ShortText& from, const ShortText& to) {
+  return renameat2(AT_FDCWD, hostPath(from).c_str(), AT_FDCWD, hostPath(to).c_str(), RENAME_NOREPLACE) == 0
+             ? 0
+             : errorCode();
+}
+
+// The leftover search of a packet folder lists the folder's *.qlw files; every
+// other search serves fakeFoundNames.
+static std::vector<std::string> workingNames;
+static bool searchingWorkingNames = false;
+
+bool findFirst(const ShortText& mask, ShortText* name) {
   foundIndex = 0;
+  std::string m = hostPath(mask);
+  searchingWorkingNames = m.size() >= 5 && m.compare(m.size() - 5, 5, "*.qlw") == 0;
+  if (searchingWorkingNames) {
+    workingNames.clear();
+    std::string dir = m.substr(0, m.size() - 5);
+    if (DIR* d = opendir(dir.empty() ? "." : dir.c_str())) {
+      while (const dirent* e = readdir(d)) {
+        std::string n = e->d_name;
+        if (n.size() > 4 && n.compare(n.size() - 4, 4, ".qlw") == 0) workingNames.push_back(n);
+      }
+      closedir(d);
+    }
+    std::sort(workingNames.begin(), workingNames.end());
+  }
   return findNext(name);
 }
 
 bool findNext(ShortText* name) {
-  if (foundIndex >= fakeFoundNames.size()) return false;
-  *name = makeText(fakeFoundNames[foundIndex].c_str());
+  const std::vector<std::string>& names = searchingWorkingNames ? workingNames : fakeFoundNames;
+  if (foundIndex >= names.size()) return false;
+  *name = makeText(names[foundIndex].c_str());
   ++foundIndex;
   return true;
 }
@@ -173,6 +237,11 @@ int32_t tickCount() {
 bool releaseTimeSlice(int count) {
   fakeTimeSliceReleases += count;
   return false;
+}
+void pauseMilliseconds(int32_t milliseconds) {
+  ++fakePauses;
+  fakePausedMilliseconds += milliseconds;
+  if (fakePauseHook) fakePauseHook(fakePauses);
 }
 int32_t freeMemory() { return fakeFreeMemory; }
 

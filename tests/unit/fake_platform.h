@@ -1,9 +1,10 @@
 #pragma once
 // A fake platform for the portable subsystems' unit tests: console captured,
 // parameters, clock, ticks and memory set by the test; files are host files
-// ("\" in a path becomes "/").
+// ("\" in a path becomes "/"); a held file holds an exclusive flock.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,11 @@ extern int32_t fakeTick;
 extern std::deque<int32_t> fakeTickQueue;
 extern int32_t fakeFreeMemory;
 extern int fakeTimeSliceReleases;
+/// pauseMilliseconds calls, and the milliseconds they asked for (no real wait).
+extern int fakePauses;
+extern int32_t fakePausedMilliseconds;
+/// Called at every pause with the number of pauses so far; empty after a reset.
+extern std::function<void(int)> fakePauseHook;
 
 /// Puts every fake back to its start value.
 void resetFakePlatform();

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <filesystem>
 #include <string>
 
 #include "fake_platform.h"
+#include "platform/platform.h"
 #include "time/timestamp.h"
 #include "usage_screen.h"
 
@@ -105,12 +107,66 @@ TEST_F(StateFileTest, AFileThatCannotBeCreatedIsReportedToTheCaller) {
   EXPECT_FALSE(std::filesystem::exists(dir + "missing"));
 }
 
-TEST_F(StateFileTest, WriteBackDoesNotCreateARemovedFile) {
+TEST_F(StateFileTest, WriteBackGoesIntoTheFileHeldSinceStartAndCreatesNone) {
+  // The file stays open from the start; where the system lets a held file be
+  // removed meanwhile, the write-back goes into the open file, no new one.
   readStateFile();
   ASSERT_EQ(unlink(path.c_str()), 0);
   lastTimestamp = 7;
-  EXPECT_EXIT(writeStateFile(), ::testing::ExitedWithCode(2), "I/O error 2");
+  writeStateFile();
   EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(StateFileTest, TheFileIsHeldFromTheReadToTheWriteBack) {
+  readStateFile();
+  FileHandle other;
+  int code = openHeldFile(makeText(path.c_str()), &other);
+  EXPECT_EQ(fileFault(code), FileFault::Held);
+  writeStateFile();
+  ASSERT_EQ(openHeldFile(makeText(path.c_str()), &other), 0);
+  closeFile(other);
+}
+
+TEST_F(StateFileTest, ARunWaitsForTheOtherRunAndGoesOnAfterItsDates) {
+  // The other run lets the file go after its write-back at the last poll.
+  writeHostFile(path, std::string("\x05\x00\x00\x00", 4));
+  FileHandle other;
+  ASSERT_EQ(openHeldFile(makeText(path.c_str()), &other), 0);
+  fakePauseHook = [&](int pauses) {
+    if (pauses < 120) return;
+    seekFile(other, 0);
+    uint32_t written = 0;
+    writeFile(other, "\x09\x00\x00\x00", 4, &written);
+    closeFile(other);
+  };
+  ASSERT_TRUE(readStateFile());
+  EXPECT_EQ(lastTimestamp, 9);
+  EXPECT_EQ(fakePauses, 120);
+  EXPECT_EQ(fakePausedMilliseconds, 120 * 250);
+}
+
+TEST_F(StateFileTest, AFileHeldPastTheWaitIsReportedAndLeftUnchanged) {
+  // 120 polls, counted, then one line and the sharing code as exit code; a
+  // 121st pause would show on the console and spoil the line.
+  writeHostFile(path, std::string("\x05\x00\x00\x00", 4));
+  FileHandle other;
+  ASSERT_EQ(openHeldFile(makeText(path.c_str()), &other), 0);
+  fakePauseHook = [](int pauses) {
+    if (pauses > 120) fakeConsole += "one pause too many\r\n";
+  };
+  std::string targetPath = std::string(programDir.chars, programDir.length) + stateFileName;
+  std::string shown;
+  for (char c : targetPath) shown += c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+  std::string escaped;
+  for (char c : shown) {
+    if (std::string("\\$.^*+?()[]{}|").find(c) != std::string::npos) escaped += '\\';
+    escaped += c;
+  }
+  EXPECT_EXIT(
+      readStateFile(),
+      ::testing::ExitedWithCode(EWOULDBLOCK), "^\\[-\\] State file held by another run: " + escaped + "\r\n$");
+  EXPECT_EQ(readHostFile(path), std::string("\x05\x00\x00\x00", 4));
+  closeFile(other);
 }
 
 }  // namespace

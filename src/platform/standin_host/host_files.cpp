@@ -1,10 +1,12 @@
 #include "platform/standin_host/host_files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 namespace {
 
@@ -22,6 +24,34 @@ int openFlags(HostAccess access) {
     case HostAccess::Write: return O_WRONLY;
     default: return O_RDWR;
   }
+}
+
+/// Takes the exclusive lock that stands for OS/2's and DOS's deny-all sharing;
+/// a result as errno gives it, 0 when taken.
+int holdDescriptor(int fd) {
+  while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EINTR) return errno == EWOULDBLOCK ? EWOULDBLOCK : errno;
+  }
+  return 0;
+}
+
+/// True when hostPath still names the file open as fd: the name may have gone
+/// (or come to another file) between the open and the lock.
+bool stillNamed(int fd, const std::string& hostPath) {
+  struct stat held {};
+  struct stat named {};
+  return fstat(fd, &held) == 0 && stat(hostPath.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+         held.st_ino == named.st_ino;
+}
+
+/// Creates hostPath with O_EXCL and then locks it: for a file system that
+/// refuses hard links. Another process may open it between the two steps.
+HostError createThenHold(const std::string& hostPath, int* fd) {
+  int opened = open(hostPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (opened < 0) return errno == EEXIST ? HostError::FileExists : hostErrorOf(errno, -1);
+  holdDescriptor(opened);
+  *fd = opened;
+  return HostError::None;
 }
 
 }  // namespace
@@ -86,6 +116,77 @@ HostError hostCreateResolved(const ResolvedPath& path, int* fd) {
   if (opened < 0) return hostErrorOf(errno, -1);
   *fd = opened;
   return HostError::None;
+}
+
+HostError hostOpenHeld(const ResolvedPath& path, int* fd) {
+  int opened = -1;
+  HostError error = hostOpenResolved(path, HostAccess::ReadWrite, &opened);
+  if (error != HostError::None) return error;
+  int held = holdDescriptor(opened);
+  if (held != 0) {
+    close(opened);
+    return held == EWOULDBLOCK ? HostError::SharingViolation : hostErrorOf(held, -1);
+  }
+  if (!stillNamed(opened, path.hostPath)) {
+    close(opened);
+    return HostError::FileNotFound;
+  }
+  *fd = opened;
+  return HostError::None;
+}
+
+HostError hostCreateHeld(const ResolvedPath& path, int* fd) {
+  if (path.lastName.empty()) return HostError::AccessDenied;
+  if (path.exists) return (path.entry.attributes & kAttrDirectory) != 0 ? HostError::AccessDenied : HostError::FileExists;
+  if (!directoryWritable(path.hostDir)) return HostError::AccessDenied;
+  // Made and locked under a scratch name nobody looks for, then linked to its
+  // name: no other process can find the new file before it is held, and the
+  // link fails when the name exists.
+  static unsigned scratchCount = 0;
+  std::string scratch = joinHostPath(path.hostDir, ".qlume-" + std::to_string(getpid()) + "-" +
+                                                       std::to_string(++scratchCount) + ".new");
+  int opened = open(scratch.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (opened < 0) return hostErrorOf(errno, -1);
+  holdDescriptor(opened);
+  int linked = link(scratch.c_str(), path.hostPath.c_str());
+  int error = linked == 0 ? 0 : errno;
+  unlink(scratch.c_str());
+  if (error == 0) {
+    *fd = opened;
+    return HostError::None;
+  }
+  close(opened);
+  if (error == EEXIST) return HostError::FileExists;
+  if (error == EPERM || error == EOPNOTSUPP || error == EMLINK || error == EXDEV) return createThenHold(path.hostPath, fd);
+  return hostErrorOf(error, -1);
+}
+
+HostError hostRename(const ResolvedPath& from, const ResolvedPath& to) {
+  if (!from.exists || from.lastName.empty()) return HostError::FileNotFound;
+  if ((from.entry.attributes & kAttrDirectory) != 0 || to.lastName.empty()) return HostError::AccessDenied;
+  if (to.exists) return HostError::FileExists;
+  if (!directoryWritable(from.hostDir) || !directoryWritable(to.hostDir)) return HostError::AccessDenied;
+  // As OS/2 and DOS refuse to rename a file another process holds, the file is
+  // held while it gets its new name.
+  int fd = open(from.hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return hostErrorOf(errno, -1);
+  int held = holdDescriptor(fd);
+  if (held != 0 || !stillNamed(fd, from.hostPath)) {
+    close(fd);
+    return held == EWOULDBLOCK ? HostError::SharingViolation : HostError::FileNotFound;
+  }
+  int error = 0;
+  if (renameat2(AT_FDCWD, from.hostPath.c_str(), AT_FDCWD, to.hostPath.c_str(), RENAME_NOREPLACE) != 0) {
+    error = errno;
+    // A file system without the flag: a link fails when the name exists.
+    if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP) {
+      error = link(from.hostPath.c_str(), to.hostPath.c_str()) == 0 ? 0 : errno;
+      if (error == 0) unlink(from.hostPath.c_str());
+    }
+  }
+  close(fd);
+  if (error == EEXIST) return HostError::FileExists;
+  return hostErrorOf(error, -1);
 }
 
 HostError hostDeleteFile(const std::string& targetPath, NameStyle style) {
