@@ -9,12 +9,12 @@ bool endsWithFolded(const ShortText& name, const char* extension) {
   return lowerCase(makeText(name.chars + name.length - 4, 4)) == extension;
 }
 
-// name with its last four characters replaced by extension, upper case where
-// the extension's first letter was.
+// name with its last four characters replaced by extension, in upper case
+// where the extension it replaces ends in a capital.
 ShortText withExtension(const ShortText& name, const char* extension) {
   ShortText result = makeText(name.chars, name.length - 4);
   ShortText tail = makeText(extension);
-  bool upper = name.chars[name.length - 3] >= 'A' && name.chars[name.length - 3] <= 'Z';
+  bool upper = name.chars[name.length - 1] >= 'A' && name.chars[name.length - 1] <= 'Z';
   return result + (upper ? upperCase(tail) : tail);
 }
 

@@ -6,7 +6,8 @@
 #include "base/short_text.h"
 
 /// The name a packet of this name is written under: for a name that ends in
-/// ".pkt" (any case) the same name ending in ".qlw" (".QLW" after ".PKT"); any
+/// ".pkt" (any case) the same name ending in ".qlw" (".QLW" after ".PKT" and
+/// any extension ending in a capital); any
 /// other name is its own.
 ShortText workingName(const ShortText& packetName);
 /// True when name ends in ".qlw" (any case): a packet that is being written, or

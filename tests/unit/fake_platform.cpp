@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -203,7 +204,9 @@ bool findFirst(const ShortText& mask, ShortText* name) {
     if (DIR* d = opendir(dir.empty() ? "." : dir.c_str())) {
       while (const dirent* e = readdir(d)) {
         std::string n = e->d_name;
-        if (n.size() > 4 && n.compare(n.size() - 4, 4, ".qlw") == 0) workingNames.push_back(n);
+        std::string folded = n;
+        for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (n.size() > 4 && folded.compare(n.size() - 4, 4, ".qlw") == 0) workingNames.push_back(n);
       }
       closedir(d);
     }
