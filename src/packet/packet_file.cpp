@@ -74,11 +74,11 @@ Taking takePacket(const ShortText& path, const ShortText& working, FileHandle* f
     if (!ownName) {
       int code = renameFile(path, working);
       FileFault fault = code == 0 ? FileFault::Other : fileFault(code);
-      if (code != 0 && fault != FileFault::Missing) {
-        // Exists: another run holds the working name; Held: the file is
-        // being read (a tosser, about to take it).
-        return fault == FileFault::Exists || fault == FileFault::Held ? Taking::NameInUse : Taking::Failed;
-      }
+      // Exists: another run holds the working name; Held: the file is being
+      // read (a tosser, about to take it); anything else (a tosser that took
+      // it in the middle of the renaming): a fresh name, which fails in turn
+      // where the folder takes no new file.
+      if (code != 0 && fault != FileFault::Missing) return Taking::NameInUse;
       moved = code == 0;
       if (!moved) {
         int made = createNewFile(working, file);

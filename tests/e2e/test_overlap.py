@@ -44,17 +44,18 @@ def posting(name, folder='out', packet=None):
 
 
 def wine_process_of(ws):
-    """The host process id of the Windows program that runs in ws, or None."""
-    program = os.path.basename(str(ws.program)).lower()
+    """The host process id of the Windows program that runs in ws, or None:
+    the process whose command line starts with the program's Windows path."""
+    import wine
+    program = wine.windows_path(ws.program).lower().encode('latin-1')
     for entry in os.listdir('/proc'):
         if not entry.isdigit():
             continue
         try:
             command = pathlib.Path('/proc', entry, 'cmdline').read_bytes().lower()
-            cwd = os.readlink('/proc/%s/cwd' % entry)
         except OSError:
             continue
-        if program.encode() in command and b'launcher' not in command and cwd == str(ws.work):
+        if command.startswith(program) or command.startswith(b'"' + program):
             return int(entry)
     return None
 

@@ -44,16 +44,6 @@ bool stillNamed(int fd, const std::string& hostPath) {
          held.st_ino == named.st_ino;
 }
 
-/// Creates hostPath with O_EXCL and then locks it: for a file system that
-/// refuses hard links. Another process may open it between the two steps.
-HostError createThenHold(const std::string& hostPath, int* fd) {
-  int opened = open(hostPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (opened < 0) return errno == EEXIST ? HostError::FileExists : hostErrorOf(errno, -1);
-  holdDescriptor(opened);
-  *fd = opened;
-  return HostError::None;
-}
-
 }  // namespace
 
 HostError hostErrorOf(int error, int fd) {
@@ -139,26 +129,21 @@ HostError hostCreateHeld(const ResolvedPath& path, int* fd) {
   if (path.lastName.empty()) return HostError::AccessDenied;
   if (path.exists) return (path.entry.attributes & kAttrDirectory) != 0 ? HostError::AccessDenied : HostError::FileExists;
   if (!directoryWritable(path.hostDir)) return HostError::AccessDenied;
-  // Made and locked under a scratch name nobody looks for, then linked to its
-  // name: no other process can find the new file before it is held, and the
-  // link fails when the name exists.
-  static unsigned scratchCount = 0;
-  std::string scratch = joinHostPath(path.hostDir, ".qlume-" + std::to_string(getpid()) + "-" +
-                                                       std::to_string(++scratchCount) + ".new");
-  int opened = open(scratch.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (opened < 0) return hostErrorOf(errno, -1);
-  holdDescriptor(opened);
-  int linked = link(scratch.c_str(), path.hostPath.c_str());
-  int error = linked == 0 ? 0 : errno;
-  unlink(scratch.c_str());
-  if (error == 0) {
-    *fd = opened;
-    return HostError::None;
+  // Between the creation and the lock another process may take the new, empty
+  // file (one that puts a stopped run's leftovers back removes an empty one):
+  // the creation is then made again.
+  constexpr int kTries = 100;
+  for (int tries = 0; tries < kTries; ++tries) {
+    int opened = open(path.hostPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (opened < 0) return errno == EEXIST ? HostError::FileExists : hostErrorOf(errno, -1);
+    if (holdDescriptor(opened) == 0 && stillNamed(opened, path.hostPath)) {
+      *fd = opened;
+      return HostError::None;
+    }
+    close(opened);
+    usleep(1000);
   }
-  close(opened);
-  if (error == EEXIST) return HostError::FileExists;
-  if (error == EPERM || error == EOPNOTSUPP || error == EMLINK || error == EXDEV) return createThenHold(path.hostPath, fd);
-  return hostErrorOf(error, -1);
+  return HostError::SharingViolation;
 }
 
 HostError hostRename(const ResolvedPath& from, const ResolvedPath& to) {

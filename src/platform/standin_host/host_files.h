@@ -23,8 +23,8 @@ HostError hostCreateResolved(const ResolvedPath& path, int* fd);
 /// Opens an existing file for reading and writing and holds it (an exclusive
 /// flock): SharingViolation while another holds it.
 HostError hostOpenHeld(const ResolvedPath& path, int* fd);
-/// Creates a file for reading and writing that appears already held; FileExists
-/// when the name exists, which is left untouched.
+/// Creates a file for reading and writing and holds it; FileExists when the name
+/// exists, which is left untouched.
 HostError hostCreateHeld(const ResolvedPath& path, int* fd);
 /// Gives a file a new name: FileExists when `to` exists (nothing is replaced),
 /// SharingViolation while another holds `from`.
