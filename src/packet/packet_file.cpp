@@ -5,8 +5,8 @@
 #include "console/console.h"
 #include "console/io_failure.h"
 #include "packet/packet_end.h"
-#include "platform/platform.h"
 #include "packet/working_name.h"
+#include "platform/platform.h"
 #include "text/case_map.h"
 #include "time/serial.h"
 
@@ -70,17 +70,15 @@ enum class Taking {
 Taking takePacket(const ShortText& path, const ShortText& working, FileHandle* file) {
   bool ownName = path == working;
   for (int tries = 0; tries < kTakeTries; ++tries) {
-    bool moved = false;
     if (!ownName) {
       int code = renameFile(path, working);
-      FileFault fault = code == 0 ? FileFault::Other : fileFault(code);
-      // Exists: another run holds the working name; Held: the file is being
-      // read (a tosser, about to take it); anything else (a tosser that took
-      // it in the middle of the renaming): a fresh name, which fails in turn
-      // where the folder takes no new file.
-      if (code != 0 && fault != FileFault::Missing) return Taking::NameInUse;
-      moved = code == 0;
-      if (!moved) {
+      if (code != 0) {
+        // Exists: another run holds the working name; Held: the file is being
+        // read (a tosser, about to take it); anything else (a tosser that took
+        // it in the middle of the renaming): a fresh name, which fails in turn
+        // where the folder takes no new file.
+        if (fileFault(code) != FileFault::Missing) return Taking::NameInUse;
+        // No packet under the name, or a tosser took it first: a new one.
         int made = createNewFile(working, file);
         if (made == 0) return Taking::Created;
         return fileFault(made) == FileFault::Exists ? Taking::NameInUse : Taking::Failed;
@@ -103,7 +101,7 @@ Taking takePacket(const ShortText& path, const ShortText& working, FileHandle* f
       pauseMilliseconds(kTakePauseMilliseconds);
       continue;
     }
-    if (moved) renameFile(working, path);
+    if (!ownName) renameFile(working, path);
     return Taking::Failed;
   }
   return Taking::NameInUse;
