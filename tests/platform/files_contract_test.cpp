@@ -256,7 +256,9 @@ TEST_F(Files, RenamingNeverReplacesAFile) {
   EXPECT_EQ(fileFault(renameFile(makeText("b.pkt"), makeText("c.pkt"))), FileFault::Held);
   EXPECT_EQ(closeFile(held), 0);
   EXPECT_EQ(renameFile(makeText("b.pkt"), makeText("c.pkt")), 0);
-  EXPECT_EQ(readHostFile("c.pkt"), "b");
+  EXPECT_EQ(readHostFile(kTarget == Target::Dos ? "C.PKT" : "c.pkt"), "b");  // DOS makes names in capitals
+  // Where only the extension changes, the host keeps its spelling of the rest.
+  EXPECT_TRUE(hostFileExists("a.qlw"));
 }
 
 }  // namespace

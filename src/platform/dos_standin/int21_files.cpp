@@ -2,9 +2,7 @@
 // descriptors; names are DOS names (see the host name rules).
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <string>
 
 #include "platform/dos_standin/standin_state.h"
 #include "platform/standin_host/host_files.h"
@@ -59,15 +57,6 @@ void writeFile(Registers& r) {
 
 void deleteFile(Registers& r) { finishCall(r, hostDeleteFile(nameIn(r), NameStyle::Short83)); }
 
-bool hasCapitals(const std::string& name) {
-  return std::any_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
-}
-
-std::string smallLetters(std::string name) {
-  for (char& c : name) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-  return name;
-}
-
 /// DS:DX names a file, ES:DI its new name, which must not exist (else error 5,
 /// as DOS answers). A file that another process holds is not renamed.
 void renameFile(Registers& r) {
@@ -75,12 +64,6 @@ void renameFile(Registers& r) {
   ResolvedPath to;
   HostError error = resolveTargetPath(nameIn(r), NameStyle::Short83, &from);
   if (error == HostError::None) error = resolveTargetPath(static_cast<const char*>(r.esDi), NameStyle::Short83, &to);
-  // DOS shows every name in capitals; a host name without capitals keeps to
-  // small letters when it is renamed, so a file renamed and back has its host
-  // name again.
-  if (error == HostError::None && !to.exists && !hasCapitals(from.entry.hostName)) {
-    to.hostPath = joinHostPath(to.hostDir, smallLetters(dosNameOf(to.lastName)));
-  }
   if (error == HostError::None) error = hostRename(from, to);
   if (error == HostError::FileExists) return failCall(r, kDosAccessDenied);
   finishCall(r, error);

@@ -44,6 +44,31 @@ bool stillNamed(int fd, const std::string& hostPath) {
          held.st_ino == named.st_ino;
 }
 
+bool hasCapitals(const std::string& text) {
+  for (char c : text) {
+    if (c >= 'A' && c <= 'Z') return true;
+  }
+  return false;
+}
+
+/// The host name a file renamed from oldHost to newName gets. Where only the
+/// extension changes (a packet put out of the tossers' reach and back), the
+/// rest keeps the host's spelling and the extension keeps to small letters
+/// where the old one had no capitals, so a file renamed and back has its host
+/// name again.
+std::string renamedHostName(const std::string& oldHost, const std::string& newName) {
+  size_t oldDot = oldHost.rfind('.');
+  size_t newDot = newName.rfind('.');
+  if (oldDot == std::string::npos || newDot == std::string::npos) return newName;
+  std::string oldBase = oldHost.substr(0, oldDot);
+  if (!sameNameFolded(oldBase, newName.substr(0, newDot))) return newName;
+  std::string extension = newName.substr(newDot);
+  if (!hasCapitals(oldHost.substr(oldDot))) {
+    for (char& c : extension) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+  }
+  return oldBase + extension;
+}
+
 }  // namespace
 
 HostError hostErrorOf(int error, int fd) {
@@ -160,12 +185,14 @@ HostError hostRename(const ResolvedPath& from, const ResolvedPath& to) {
     close(fd);
     return held == EWOULDBLOCK ? HostError::SharingViolation : HostError::FileNotFound;
   }
+  std::string newName = to.hostPath.substr(to.hostDir == "/" ? 1 : to.hostDir.size() + 1);
+  std::string target = joinHostPath(to.hostDir, renamedHostName(from.entry.hostName, newName));
   int error = 0;
-  if (renameat2(AT_FDCWD, from.hostPath.c_str(), AT_FDCWD, to.hostPath.c_str(), RENAME_NOREPLACE) != 0) {
+  if (renameat2(AT_FDCWD, from.hostPath.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
     error = errno;
     // A file system without the flag: a link fails when the name exists.
     if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP) {
-      error = link(from.hostPath.c_str(), to.hostPath.c_str()) == 0 ? 0 : errno;
+      error = link(from.hostPath.c_str(), target.c_str()) == 0 ? 0 : errno;
       if (error == 0) unlink(from.hostPath.c_str());
     }
   }
