@@ -60,13 +60,6 @@ def wine_process_of(ws):
     return None
 
 
-def is_stopped(pid):
-    try:
-        return pathlib.Path('/proc/%d/stat' % pid).read_text().rsplit(')', 1)[1].split()[0] == 'T'
-    except OSError:
-        return False
-
-
 class HeldRun:
     """A run started in the background and held still once it holds the state
     file and has its packet open; go() lets it finish."""
