@@ -18,6 +18,7 @@ constexpr uint8_t kTerminator[2] = {0, 0};
 constexpr int kTakeTries = 40;
 constexpr int kNameDraws = 64;
 constexpr int32_t kTakePauseMilliseconds = 25;
+constexpr int kRefusals = 3;
 
 /// The packet this run left last, whole, with its terminator at size - 2. The
 /// next input file mostly goes to the same packet: found as it was left, its
@@ -69,15 +70,22 @@ enum class Taking {
 // that exists. A name that is not a tossers' name is its own working name.
 Taking takePacket(const ShortText& path, const ShortText& working, FileHandle* file) {
   bool ownName = path == working;
+  int refusals = 0;
   for (int tries = 0; tries < kTakeTries; ++tries) {
     if (!ownName) {
       int code = renameFile(path, working);
-      if (code != 0) {
+      FileFault fault = code == 0 ? FileFault::Other : fileFault(code);
+      if (code != 0 && fault != FileFault::Missing) {
         // Exists: another run holds the working name; Held: the file is being
-        // read (a tosser, about to take it); anything else (a tosser that took
-        // it in the middle of the renaming): a fresh name, which fails in turn
-        // where the folder takes no new file.
-        if (fileFault(code) != FileFault::Missing) return Taking::NameInUse;
+        // read (a tosser, about to take it).
+        if (fault != FileFault::Other) return Taking::NameInUse;
+        // A tosser that takes the file in the middle of the renaming makes it
+        // fail once; a file that cannot be renamed (a folder, a read-only
+        // folder) fails every time.
+        if (++refusals < kRefusals) continue;
+        return Taking::Failed;
+      }
+      if (code != 0) {
         // No packet under the name, or a tosser took it first: a new one.
         int made = createNewFile(working, file);
         if (made == 0) return Taking::Created;
