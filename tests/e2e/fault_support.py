@@ -14,6 +14,7 @@ import struct
 import subprocess
 
 import harness
+import wine
 
 CLOCK = harness.DEFAULT_CLOCK
 NATIVE_TARGETS = ('os2', 'dos')
@@ -154,6 +155,23 @@ class TargetTestCase(harness.TargetTestCase):
         target cannot run here, or not with the write-fault library where
         faults asks for it."""
         return self.kept_workspace(missing(target, faults), Workspace, target, **names)
+
+
+def wine_process_of(ws, word=b''):
+    """The host process id of the Windows program that runs in ws, or None:
+    the process whose command line starts with the program's Windows path and
+    holds word (bytes, in small letters)."""
+    program = wine.windows_path(ws.program).lower().encode('latin-1')
+    for entry in os.listdir('/proc'):
+        if not entry.isdigit():
+            continue
+        try:
+            command = pathlib.Path('/proc', entry, 'cmdline').read_bytes().lower()
+        except OSError:
+            continue
+        if (command.startswith(program) or command.startswith(b'"' + program)) and word in command:
+            return int(entry)
+    return None
 
 
 def working_name(name):

@@ -43,23 +43,6 @@ def posting(name, folder='out', packet=None):
     return words + ['-A%s,%s' % (AREA, folder), SENDER]
 
 
-def wine_process_of(ws):
-    """The host process id of the Windows program that runs in ws, or None:
-    the process whose command line starts with the program's Windows path."""
-    import wine
-    program = wine.windows_path(ws.program).lower().encode('latin-1')
-    for entry in os.listdir('/proc'):
-        if not entry.isdigit():
-            continue
-        try:
-            command = pathlib.Path('/proc', entry, 'cmdline').read_bytes().lower()
-        except OSError:
-            continue
-        if command.startswith(program) or command.startswith(b'"' + program):
-            return int(entry)
-    return None
-
-
 class HeldRun:
     """A run started in the background and held still once it holds the state
     file and has its packet open; go() lets it finish."""
@@ -91,7 +74,7 @@ class HeldRun:
         deadline = time.monotonic() + fs.RUN_TIMEOUT
         self.pid = None
         while time.monotonic() < deadline:
-            pid = wine_process_of(self.ws)
+            pid = fs.wine_process_of(self.ws)
             if pid is not None and any(self.ws.leftovers(self.ws.work / 'out')):
                 os.kill(pid, signal.SIGSTOP)
                 if any(self.ws.leftovers(self.ws.work / 'out')):
