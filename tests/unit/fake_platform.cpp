@@ -158,10 +158,14 @@ int deleteFile(const ShortText& path) { return unlink(hostPath(path).c_str()) ==
 FileFault fileFault(int code) {
   switch (code) {
     case ENOENT:
-    case ENOTDIR: return FileFault::Missing;
-    case EEXIST: return FileFault::Exists;
-    case EWOULDBLOCK: return FileFault::Held;
-    default: return FileFault::Other;
+    case ENOTDIR:
+      return FileFault::Missing;
+    case EEXIST:
+      return FileFault::Exists;
+    case EWOULDBLOCK:
+      return FileFault::Held;
+    default:
+      return FileFault::Other;
   }
 }
 

@@ -21,9 +21,15 @@ TEST(WorkingNameTest, APacketNameEndingInPktIsWrittenUnderQlw) {
     const char* name;
     const char* working;
   } cases[] = {
-      {"0AA7D3C1.pkt", "0AA7D3C1.qlw"}, {"DAILY.PKT", "DAILY.QLW"}, {"daily.Pkt", "daily.qlw"},
-      {"daily.pKT", "daily.QLW"},       {".pkt", ".qlw"},           {"daily.out", "daily.out"},
-      {"daily", "daily"},               {"pkt", "pkt"},             {"daily.pkt.txt", "daily.pkt.txt"},
+      {"0AA7D3C1.pkt", "0AA7D3C1.qlw"},
+      {"DAILY.PKT", "DAILY.QLW"},
+      {"daily.Pkt", "daily.qlw"},
+      {"daily.pKT", "daily.QLW"},
+      {".pkt", ".qlw"},
+      {"daily.out", "daily.out"},
+      {"daily", "daily"},
+      {"pkt", "pkt"},
+      {"daily.pkt.txt", "daily.pkt.txt"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -43,7 +49,8 @@ TEST(WorkingNameTest, AWorkingNameStandsForItsPacketName) {
 /// A packet of another program: a header of packet type 2, one message, a terminator.
 std::string smallPacket() {
   std::string header = std::string(18, 'H') + "\x02\0"s + std::string(38, 'H');
-  std::string message = "\x02\0"s + std::string(8, 'h') + "\x01\x01\0\0"s + "05 Jan 00  09:07:03\0Sysop\0Bob\0Hi\0text\0"s;
+  std::string message =
+      "\x02\0"s + std::string(8, 'h') + "\x01\x01\0\0"s + "05 Jan 00  09:07:03\0Sysop\0Bob\0Hi\0text\0"s;
   return header + message + "\0\0"s;
 }
 

@@ -162,9 +162,8 @@ TEST_F(StateFileTest, AFileHeldPastTheWaitIsReportedAndLeftUnchanged) {
     if (std::string("\\$.^*+?()[]{}|").find(c) != std::string::npos) escaped += '\\';
     escaped += c;
   }
-  EXPECT_EXIT(
-      readStateFile(),
-      ::testing::ExitedWithCode(EWOULDBLOCK), "^\\[-\\] State file held by another run: " + escaped + "\r\n$");
+  EXPECT_EXIT(readStateFile(), ::testing::ExitedWithCode(EWOULDBLOCK),
+              "^\\[-\\] State file held by another run: " + escaped + "\r\n$");
   EXPECT_EQ(readHostFile(path), std::string("\x05\x00\x00\x00", 4));
   closeFile(other);
 }

@@ -152,7 +152,8 @@ HostError hostOpenHeld(const ResolvedPath& path, int* fd) {
 
 HostError hostCreateHeld(const ResolvedPath& path, int* fd) {
   if (path.lastName.empty()) return HostError::AccessDenied;
-  if (path.exists) return (path.entry.attributes & kAttrDirectory) != 0 ? HostError::AccessDenied : HostError::FileExists;
+  if (path.exists)
+    return (path.entry.attributes & kAttrDirectory) != 0 ? HostError::AccessDenied : HostError::FileExists;
   if (!directoryWritable(path.hostDir)) return HostError::AccessDenied;
   // Between the creation and the lock another process may take the new, empty
   // file (one that puts a stopped run's leftovers back removes an empty one):
