@@ -1,6 +1,7 @@
 #pragma once
 // The packet file of a per-file run: opened for appending (only when it is a
-// packet) or created, written so that it is a valid packet at every moment, and
+// packet) or created, written so that it is a valid packet at every moment
+// under a name no tosser takes, given its name when the input file is done, and
 // put back as it was when the run fails.
 #include "base/short_text.h"
 #include "packet/per_file_run_record.h"
@@ -17,8 +18,15 @@ bool writeMessages(FileRun& run);
 void closePacket(FileRun& run);
 /// Notes the run's packet as whole and ended, for the next input file.
 void leavePacket(const FileRun& run, const RunSettings& settings);
-/// Puts every packet the run touched back as it was.
+/// Puts every packet the run touched back as it was, under its name.
 void undoPackets(FileRun& run, const RunSettings& settings);
+/// Gives every packet the run touched (all closed) its name back: the input
+/// file is done.
+void finishPackets(const FileRun& run, const RunSettings& settings);
+/// Renames the packet folder + working to folder + name; true when it got that
+/// name. A name taken meanwhile is never replaced: with freshIfTaken the packet
+/// gets a fresh generated name instead.
+bool giveNameBack(const ShortText& folder, const ShortText& working, const ShortText& name, bool freshIfTaken);
 /// Forgets the packet the last run left: its next opening walks it. For a host
 /// that puts other files under the same names between runs.
 void forgetLeftPacket();

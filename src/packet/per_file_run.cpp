@@ -109,5 +109,6 @@ int32_t processFile(ShortText inputPath, ShortText packetName, const RunSettings
   }
   closePacket(run);  // its terminator is already in place
   leavePacket(run, settings);
+  finishPackets(run, settings);
   return static_cast<int32_t>(total);
 }

@@ -67,6 +67,20 @@ int truncateFile(FileHandle file, uint32_t size);
 int closeFile(FileHandle file);
 int deleteFile(const ShortText& path);
 
+/// What a failed opening, creation or renaming ran into, read from the target's result code.
+enum class FileFault { Other, Missing, Exists, Held };
+/// Classifies a result code of createNewFile, openHeldFile or renameFile.
+FileFault fileFault(int code);
+
+/// Creates a file for reading and writing and holds it (no other opener gets it while it is open);
+/// fails, leaving the existing file untouched, when the name exists.
+int createNewFile(const ShortText& path, FileHandle* file);
+/// Opens an existing file for reading and writing and holds it: fails (FileFault::Held) while another
+/// process holds it, and keeps every other opener out until it is closed.
+int openHeldFile(const ShortText& path, FileHandle* file);
+/// Gives a file a new name; fails when `to` exists (never replaces a file) or `from` is gone.
+int renameFile(const ShortText& from, const ShortText& to);
+
 // ---- directory search ------------------------------------------------------
 
 /// Starts a search over mask (wildcards in the last component) with the target's
@@ -95,6 +109,8 @@ int32_t tickCount();
 inline constexpr int32_t kDosTicksPerDay = 0x1800B0;
 /// Gives up the current time slice count times; true when a host took the last call.
 bool releaseTimeSlice(int count);
+/// Waits about the given number of milliseconds (the state file's poll); no busy loop.
+void pauseMilliseconds(int32_t milliseconds);
 
 // ---- memory and process ----------------------------------------------------
 

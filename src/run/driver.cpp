@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "console/program_end.h"
+#include "packet/leftovers.h"
 #include "packet/per_file_run.h"
 #include "platform/platform.h"
 #include "platform/target.h"
@@ -58,6 +59,8 @@ int32_t elapsedSeconds() {
 
 void runProgram() {
   startUp();
+  // Before the input files are searched: the platform keeps one search.
+  putLeftoversBack(settings.packetDir);
   settings.inputMask = expandPath(paramStr(1));
   ShortText directory = directoryPart(settings.inputMask);
   ShortText foundName;

@@ -2,23 +2,33 @@
 
 #include <cstdint>
 
+#include "console/console.h"
 #include "console/io_failure.h"
+#include "console/program_end.h"
 #include "platform/platform.h"
+#include "text/case_map.h"
 #include "time/timestamp.h"
 
 ShortText programDir;
 
-// What readStateFile loaded, to tell whether the run has handed out dates since.
-static bool stateLoaded = false;
-static int32_t loadedTimestamp = 0;
+namespace {
 
-static void storeLittleEndian(int32_t value, uint8_t bytes[4]) {
+// Held from readStateFile to the write-back: no other run reads the file
+// meanwhile, so no other run hands out the dates this run hands out.
+FileHandle stateFile;
+bool stateOpen = false;
+
+// What readStateFile loaded, to tell whether the run has handed out dates since.
+bool stateLoaded = false;
+int32_t loadedTimestamp = 0;
+
+void storeLittleEndian(int32_t value, uint8_t bytes[4]) {
   uint32_t v = static_cast<uint32_t>(value);
   for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 // Writes lastTimestamp as the first record; a result code.
-static int writeRecord(FileHandle file) {
+int writeRecord(FileHandle file) {
   uint8_t record[4];
   storeLittleEndian(lastTimestamp, record);
   uint32_t written = 0;
@@ -27,48 +37,87 @@ static int writeRecord(FileHandle file) {
   return written < 4 ? kShortWrite : 0;
 }
 
+// The other run still holds the file past the wait: one line, and the run ends
+// before it has changed anything.
+[[noreturn]] void heldTooLong(const ShortText& name, int code) {
+  consolePut("[-] State file held by another run: ");
+  consoleLine(lowerCase(name));
+  consoleFlush();
+  endProgram(code);
+}
+
+// Opens the state file held, or creates it; waits while another run holds it.
+// A result code: 0, or what the creation answered.
+int openStateFile(const ShortText& name, bool* created) {
+  for (int polls = 0;;) {
+    int code = openHeldFile(name, &stateFile);
+    if (code == 0) return 0;
+    FileFault fault = fileFault(code);
+    if (fault == FileFault::Held) {
+      if (polls == kStateFilePolls) heldTooLong(name, code);
+      pauseMilliseconds(kStateFilePollMilliseconds);
+      ++polls;
+      continue;
+    }
+    int made = createNewFile(name, &stateFile);
+    if (made == 0) {
+      *created = true;
+      return 0;
+    }
+    // Another run made it between the two calls: it is there to be opened.
+    if (fault != FileFault::Missing || fileFault(made) != FileFault::Exists || polls == kStateFilePolls) return made;
+    ++polls;
+  }
+}
+
+}  // namespace
+
 bool readStateFile() {
+  if (stateOpen) {
+    stateOpen = false;
+    closeFile(stateFile);
+  }
   ShortText name = programDir + kStateFileName;
-  FileHandle file;
-  if (openExistingFile(name, &file) != 0) {
-    if (createFile(name, &file) != 0) return false;
+  bool created = false;
+  if (openStateFile(name, &created) != 0) return false;
+  stateOpen = true;
+  if (created) {
     lastTimestamp = 0;
-    int code = writeRecord(file);
+    int code = writeRecord(stateFile);
     if (code != 0) {
       // Left empty, the new file would stop every later run: it goes again.
-      closeFile(file);
+      stateOpen = false;
+      closeFile(stateFile);
       deleteFile(name);
       ioFailureExit(code);
     }
   } else {
     uint8_t record[4];
     uint32_t got = 0;
-    checkIo(readFile(file, record, 4, &got));
+    checkIo(readFile(stateFile, record, 4, &got));
     if (got < 4) ioFailureExit(kShortRead);
     lastTimestamp = static_cast<int32_t>(static_cast<uint32_t>(record[0]) | static_cast<uint32_t>(record[1]) << 8 |
                                          static_cast<uint32_t>(record[2]) << 16 |
                                          static_cast<uint32_t>(record[3]) << 24);
   }
-  checkIo(closeFile(file));
   stateLoaded = true;
   loadedTimestamp = lastTimestamp;
   return true;
 }
 
 void writeStateFile() {
-  FileHandle file;
-  checkIo(openExistingFile(programDir + kStateFileName, &file));
-  checkIo(seekFile(file, 0));
-  checkIo(writeRecord(file));
-  checkIo(closeFile(file));
+  if (!stateOpen) checkIo(openHeldFile(programDir + kStateFileName, &stateFile));
+  stateOpen = false;
+  checkIo(seekFile(stateFile, 0));
+  checkIo(writeRecord(stateFile));
+  checkIo(closeFile(stateFile));
 }
 
 void saveStateAfterFailure() {
+  if (!stateOpen) return;
+  stateOpen = false;
   // The dates handed out may stand in packets that stay: the next run must go
   // on after them, or it would repeat their MSGID serials.
-  if (!stateLoaded || lastTimestamp == loadedTimestamp) return;
-  FileHandle file;
-  if (openExistingFile(programDir + kStateFileName, &file) != 0) return;
-  if (seekFile(file, 0) == 0) writeRecord(file);
-  closeFile(file);
+  if (stateLoaded && lastTimestamp != loadedTimestamp && seekFile(stateFile, 0) == 0) writeRecord(stateFile);
+  closeFile(stateFile);
 }

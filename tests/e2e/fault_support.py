@@ -14,6 +14,7 @@ import struct
 import subprocess
 
 import harness
+import wine
 
 CLOCK = harness.DEFAULT_CLOCK
 NATIVE_TARGETS = ('os2', 'dos')
@@ -128,13 +129,18 @@ class Workspace(harness.Workspace):
         """The *.pkt files under folder (work/ by default): relative name -> bytes."""
         return {name: data for name, data in self.files(folder).items() if name.lower().endswith('.pkt')}
 
+    def leftovers(self, folder=None):
+        """The packets a run writes or a stopped run left under their working
+        names (*.qlw) under folder (work/ by default): relative name -> bytes."""
+        return {name: data for name, data in self.files(folder).items() if name.lower().endswith('.qlw')}
+
     def tally(self, args, clock=CLOCK):
         """The number of packet writes one fault-free run of args makes, counted
         in a clone, so this workspace stays as it is."""
         probe = self.clone()
         try:
             tally_path = probe.root / 'tally'
-            probe.run(args, clock=clock, fault='suffix=.pkt,tally=%s' % tally_path)
+            probe.run(args, clock=clock, fault='suffix=.qlw,tally=%s' % tally_path)
             return int(tally_path.read_text()) if tally_path.exists() else 0
         finally:
             probe.close()
@@ -149,6 +155,33 @@ class TargetTestCase(harness.TargetTestCase):
         target cannot run here, or not with the write-fault library where
         faults asks for it."""
         return self.kept_workspace(missing(target, faults), Workspace, target, **names)
+
+
+def wine_process_of(ws, word=b''):
+    """The host process id of the Windows program that runs in ws, or None:
+    the process whose command line starts with the program's Windows path and
+    holds word (bytes, in small letters)."""
+    program = wine.windows_path(ws.program).lower().encode('latin-1')
+    for entry in os.listdir('/proc'):
+        if not entry.isdigit():
+            continue
+        try:
+            command = pathlib.Path('/proc', entry, 'cmdline').read_bytes().lower()
+        except OSError:
+            continue
+        if (command.startswith(program) or command.startswith(b'"' + program)) and word in command:
+            return int(entry)
+    return None
+
+
+def working_name(name):
+    """The name a packet is written under: .pkt becomes .qlw (.PKT .QLW)."""
+    return name[:-4] + ('.QLW' if name[-3:-2].isupper() else '.qlw')
+
+
+def finished_name(name):
+    """The packet name of a working name: .qlw becomes .pkt (.QLW .PKT)."""
+    return name[:-4] + ('.PKT' if name[-3:-2].isupper() else '.pkt')
 
 
 def state_value(data):

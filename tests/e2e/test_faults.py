@@ -103,9 +103,9 @@ class WriteFaultTest(fs.TargetTestCase):
 
     # (label, fault setting, whether the disk has room again after the failed write)
     MODES = [
-        ('disk stays full', 'suffix=.pkt,from=%d', False),
-        ('short write, then full', 'suffix=.pkt,from=%d,short', False),
-        ('one write fails', 'suffix=.pkt,from=%d,count=1', True),
+        ('disk stays full', 'suffix=.qlw,from=%d', False),
+        ('short write, then full', 'suffix=.qlw,from=%d,short', False),
+        ('one write fails', 'suffix=.qlw,from=%d,count=1', True),
     ]
 
     def test_every_failing_write_of_a_posting_undoes_that_file_only(self):

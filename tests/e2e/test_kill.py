@@ -6,7 +6,9 @@ The kills come two ways: from the write-fault library, right before each
 write of a short posting (every moment between two writes, deterministic),
 and from outside, at moments spread over a long posting.
 """
+import os
 import signal
+import threading
 import time
 import unittest
 
@@ -20,6 +22,9 @@ NAMED = 'daily001.pkt'
 SENDER = '-F,2:5020/3'
 SMALL_LINE = b'small text line'
 TIMED_KILLS = 20
+# The Windows program under Wine is killed from outside at fewer moments: a
+# run there takes much longer.
+WINE_KILLS = 6
 
 
 def split_lines(data):
@@ -43,7 +48,7 @@ class KillTest(fs.TargetTestCase):
 
     def restore(self, ws, packets, state):
         for path in ws.work.iterdir():
-            if path.name.lower().endswith('.pkt'):
+            if path.name.lower().endswith(('.pkt', '.qlw')):
                 path.unlink()
         for name, data in packets.items():
             (ws.work / name).write_bytes(data)
@@ -52,8 +57,12 @@ class KillTest(fs.TargetTestCase):
     def check_after_kill(self, ws, name, before, posted_lines):
         """The named packet keeps its earlier messages in front, every message
         behind them is whole and carries the next input lines in order, and
-        every packet left behind is accepted by the tosser."""
+        every packet left behind is accepted by the tosser. A killed run leaves
+        the packets it wrote under their working names, each a packet too."""
         packets = ws.packets()
+        for working, working_data in ws.leftovers().items():
+            self.assertNotIn(fs.finished_name(working), packets)
+            packets[fs.finished_name(working)] = working_data
         data = packets[name]
         self.assertEqual(data[:len(before) - 2], before[:-2])
         old = fs.walk_packet(before)
@@ -81,11 +90,16 @@ class KillTest(fs.TargetTestCase):
         for message in old:
             self.assertTrue(any(message.lines()[1] in t for t in texts), message.lines()[1])
 
-    def check_next_run_appends_visibly(self, ws, name):
+    def check_next_run_appends_visibly(self, ws, name, old=None):
+        """The next run puts what the killed run left back under its .pkt name
+        and appends where readers see it; every earlier message reaches the tosser."""
         out, code = ws.run(['in\\b.txt', NAMED, '-Aecho', SENDER])
         self.assertEqual((code, fs.results(out)), (0, [('b.txt', True)]), out)
+        self.assertEqual([n for n in ws.leftovers() if ws.leftovers()[n]], [])
         messages = fs.walk_packet(ws.packets()[name])
         self.assertEqual(fs.body_lines(messages[-1]), [SMALL_LINE])
+        if old is not None:
+            self.check_tossed(ws.packets(), old)
 
     def test_killed_before_any_write_of_a_posting(self):
         # Enough text for several messages. Small packets: many packets and
@@ -107,12 +121,57 @@ class KillTest(fs.TargetTestCase):
                         with self.subTest(target=target, sizes=sizes, kill_before_write=k):
                             ws = pristine.clone()
                             try:
-                                out, code = ws.run(args, fault='suffix=.pkt,kill=%d' % k)
+                                out, code = ws.run(args, fault='suffix=.qlw,kill=%d' % k)
                                 self.assertEqual(code, -signal.SIGKILL, out)
                                 self.check_after_kill(ws, name, before, split_lines(text))
-                                self.check_next_run_appends_visibly(ws, name)
+                                self.check_next_run_appends_visibly(ws, name, fs.walk_packet(before))
                             finally:
                                 ws.close()
+
+    def test_windows_program_killed_during_a_posting_strands_nothing(self):
+        # Killed from outside at moments spread over the start of a posting
+        # into the named packet, counted from when its packet is out of the
+        # tossers' reach; the next run puts the packet back and appends.
+        text = fs.numbered_lines(110000)
+        args = ['in\\big.txt', NAMED, '-Aecho', SENDER, '-M60,2000000']
+        with self.subTest(target='w32'):
+            ws, name = self.pristine('w32')
+            ws.write('in/big.txt', text)
+            packets, state = ws.packets(), ws.state()
+            killed = 0
+            gone = set()  # a killed process may still show a moment longer
+            for k in range(WINE_KILLS):
+                with self.subTest(target='w32', kill=k):
+                    self.restore(ws, packets, state)
+                    done = []
+                    runner = threading.Thread(target=lambda: done.append(ws.run(args)))
+                    runner.start()
+                    deadline = time.monotonic() + fs.RUN_TIMEOUT
+                    pid = None
+                    while runner.is_alive() and time.monotonic() < deadline:
+                        found = fs.wine_process_of(ws, b'big.txt')
+                        pid = pid or (found if found not in gone else None)
+                        if pid is not None and (ws.work / fs.working_name(name)).exists():
+                            break
+                        time.sleep(0.002)
+                    if pid is not None:
+                        # Held still once seen writing, let on a little longer
+                        # for the later kills, then killed.
+                        os.kill(pid, signal.SIGSTOP)
+                        if k > 0:
+                            os.kill(pid, signal.SIGCONT)
+                            time.sleep(0.003 * k)
+                            os.kill(pid, signal.SIGSTOP)
+                        os.kill(pid, signal.SIGKILL)
+                        gone.add(pid)
+                    runner.join(fs.RUN_TIMEOUT)
+                    # Wine's launcher may answer 0 for a killed program; its report tells.
+                    if done and not fs.ended_normally(done[0][0]):
+                        killed += 1
+                    self.check_after_kill(ws, name, packets[name], split_lines(text))
+                    self.check_next_run_appends_visibly(ws, name, fs.walk_packet(packets[name]))
+            # The first kill comes while the packet is out of reach: it lands.
+            self.assertGreaterEqual(killed, 1)
 
     def shortest_run(self, ws, args, packets, state):
         """The time the posting takes, the shorter of two runs."""
@@ -155,7 +214,7 @@ class KillTest(fs.TargetTestCase):
                         else:
                             spread /= 2
                         self.check_after_kill(ws, name, packets[name], split_lines(text))
-                        self.check_next_run_appends_visibly(ws, name)
+                        self.check_next_run_appends_visibly(ws, name, fs.walk_packet(packets[name]))
                 # Most kills must land while the program runs, or nothing was shown.
                 self.assertGreaterEqual(killed, TIMED_KILLS // 2)
 

@@ -11,6 +11,8 @@
  *   suffix=S    count only files whose name ends with S (case ignored), e.g. .pkt
  *   tally=PATH  keep the number of counted writes, as a decimal text, in PATH
  *   kill=K      the process kills itself with SIGKILL instead of the K-th write
+ *   stop=K      the process stops itself with SIGSTOP before the K-th write, which
+ *               it makes once continued (a run held still at a known moment)
  *   stdout=K    the K-th write to standard output (from 1) fails with ENOSPC,
  *               that one alone: a console that refuses one write
  *
@@ -31,6 +33,7 @@
 static long failFrom;       /* 0: never */
 static long failCount = -1; /* -1: for ever */
 static long killAt;         /* 0: never */
+static long stopAt;         /* 0: never */
 static long stdoutFailAt;   /* 0: never */
 static long stdoutWrites;
 static int shortFirst;
@@ -49,6 +52,7 @@ static void configure(void) {
     if (strncmp(word, "from=", 5) == 0) failFrom = atol(word + 5);
     else if (strncmp(word, "count=", 6) == 0) failCount = atol(word + 6);
     else if (strncmp(word, "kill=", 5) == 0) killAt = atol(word + 5);
+    else if (strncmp(word, "stop=", 5) == 0) stopAt = atol(word + 5);
     else if (strncmp(word, "stdout=", 7) == 0) stdoutFailAt = atol(word + 7);
     else if (strcmp(word, "short") == 0) shortFirst = 1;
     else if (strncmp(word, "suffix=", 7) == 0) snprintf(suffix, sizeof suffix, "%s", word + 7);
@@ -92,6 +96,7 @@ static ssize_t allowance(int fd, size_t count) {
   ++counted;
   keepTally();
   if (counted == killAt) kill(getpid(), SIGKILL);
+  if (counted == stopAt) kill(getpid(), SIGSTOP);
   if (failFrom <= 0 || counted < failFrom) return (ssize_t)count;
   if (failCount >= 0 && counted >= failFrom + failCount) return (ssize_t)count;
   if (shortFirst && counted == failFrom && count >= 2) return (ssize_t)(count / 2);

@@ -185,3 +185,80 @@ TEST_F(Files, FullDiskShowsAsAShortWrite) {
 }
 
 }  // namespace
+
+namespace {
+
+// Holding: a file held by createNewFile or openHeldFile keeps every other holder
+// out until it is closed; the host maps holding to an exclusive flock, which a
+// process outside the program takes as another run would.
+TEST_F(Files, HeldFilesKeepOtherHoldersOut) {
+  FileHandle first;
+  ASSERT_EQ(createNewFile(makeText("new.qlw"), &first), 0);
+  FileHandle second;
+  int again = createNewFile(makeText("NEW.QLW"), &second);
+  EXPECT_EQ(fileFault(again), FileFault::Exists) << again;
+  int held = openHeldFile(makeText("new.qlw"), &second);
+  EXPECT_EQ(held, 32);
+  EXPECT_EQ(fileFault(held), FileFault::Held);
+  uint32_t written = 0;
+  EXPECT_EQ(writeFile(first, "abc", 3, &written), 0);
+  EXPECT_EQ(closeFile(first), 0);
+  ASSERT_EQ(openHeldFile(makeText("new.qlw"), &second), 0);
+  EXPECT_EQ(closeFile(second), 0);
+  EXPECT_EQ(readHostFile(kTarget == Target::Dos ? "NEW.QLW" : "new.qlw"), "abc");
+}
+
+TEST_F(Files, OpeningAndCreatingHeldFaultsByCase) {
+  writeHostFile("there.pkt", "x");
+  writeHostFile("ro.pkt", "ro", 0444);
+  makeHostDir("sub");
+  const struct {
+    const char* path;
+    FileFault open;
+    FileFault create;
+  } cases[] = {
+      {"there.pkt", FileFault::Other, FileFault::Exists},  // opens: Other is not looked at
+      {"missing.pkt", FileFault::Missing, FileFault::Other},
+      {"nodir\\x.pkt", FileFault::Missing, FileFault::Missing},
+      {"ro.pkt", FileFault::Other, FileFault::Exists},
+      {"sub", FileFault::Other, FileFault::Exists},  // a folder of that name
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    FileHandle file;
+    int opened = openHeldFile(makeText(c.path), &file);
+    if (opened == 0) {
+      EXPECT_EQ(closeFile(file), 0);
+    } else {
+      EXPECT_EQ(fileFault(opened), c.open) << opened;
+    }
+    if (std::string(c.path) == "missing.pkt") continue;  // it would be made
+    int made = createNewFile(makeText(c.path), &file);
+    EXPECT_NE(made, 0);
+    EXPECT_EQ(fileFault(made), c.create) << made;
+  }
+  EXPECT_EQ(readHostFile("there.pkt"), "x");
+}
+
+TEST_F(Files, RenamingNeverReplacesAFile) {
+  writeHostFile("a.pkt", "a");
+  writeHostFile("b.pkt", "b");
+  EXPECT_EQ(renameFile(makeText("a.pkt"), makeText("a.qlw")), 0);
+  EXPECT_FALSE(hostFileExists("a.pkt"));
+  int taken = renameFile(makeText("a.qlw"), makeText("b.pkt"));
+  EXPECT_EQ(fileFault(taken), FileFault::Exists) << taken;
+  EXPECT_EQ(readHostFile("b.pkt"), "b");
+  int gone = renameFile(makeText("gone.pkt"), makeText("c.pkt"));
+  EXPECT_EQ(fileFault(gone), FileFault::Missing) << gone;
+  // A held file keeps its name.
+  FileHandle held;
+  ASSERT_EQ(openHeldFile(makeText("b.pkt"), &held), 0);
+  EXPECT_EQ(fileFault(renameFile(makeText("b.pkt"), makeText("c.pkt"))), FileFault::Held);
+  EXPECT_EQ(closeFile(held), 0);
+  EXPECT_EQ(renameFile(makeText("b.pkt"), makeText("c.pkt")), 0);
+  EXPECT_EQ(readHostFile(kTarget == Target::Dos ? "C.PKT" : "c.pkt"), "b");  // DOS makes names in capitals
+  // Where only the extension changes, the host keeps its spelling of the rest.
+  EXPECT_TRUE(hostFileExists("a.qlw"));
+}
+
+}  // namespace

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,16 +21,23 @@ struct OpenFile {
   bool open = false;
   bool text = false;      ///< opened as an input text: reads may come in pieces
   bool readOnly = false;  ///< writes are refused, as the target refuses them
+  bool held = false;      ///< no other opener gets the file while it is open
 };
 
 // Result codes as the targets give them.
 constexpr int kFileNotFound = 2;
 constexpr int kPathNotFound = 3;
 constexpr int kAccessDenied = 5;
+constexpr int kSharingViolation = 32;
+constexpr int kFileExists = 80;
 
 std::vector<OpenFile> handles;
 int openMode = kStateFileMode;
 size_t foundIndex = 0;
+// The leftover search of a packet folder lists its *.qlw files; every other
+// search serves fake.foundNames.
+std::vector<std::string> workingNames;
+bool searchingWorkingNames = false;
 int madeDirs = 0;
 
 OpenFile& handleOf(FileHandle file) {
@@ -39,8 +48,16 @@ OpenFile& handleOf(FileHandle file) {
   return f;
 }
 
-int openHandle(const std::string& path, FileHandle* file, bool text, bool readOnly) {
-  handles.push_back(OpenFile{path, &fake.files[path], 0, true, text, readOnly});
+bool heldByAnOpening(const std::string* data) {
+  for (const OpenFile& f : handles) {
+    if (f.open && f.held && f.data == data) return true;
+  }
+  return false;
+}
+
+int openHandle(const std::string& path, FileHandle* file, bool text, bool readOnly, bool held = false) {
+  if (heldByAnOpening(&fake.files[path])) return kSharingViolation;
+  handles.push_back(OpenFile{path, &fake.files[path], 0, true, text, readOnly, held});
   file->value = static_cast<intptr_t>(handles.size() - 1);
   return 0;
 }
@@ -213,14 +230,88 @@ int deleteFile(const ShortText& path) {
   return 0;
 }
 
-bool findFirst(const ShortText&, ShortText* name) {
+FileFault fileFault(int code) {
+  switch (code) {
+    case kFileNotFound:
+    case kPathNotFound:
+      return FileFault::Missing;
+    case kFileExists:
+      return FileFault::Exists;
+    case kSharingViolation:
+      return FileFault::Held;
+    default:
+      return FileFault::Other;
+  }
+}
+
+int createNewFile(const ShortText& path, FileHandle* file) {
+  std::string p = str(path);
+  if (!namesAFile(p) || !folderExists(p)) return kPathNotFound;
+  if (fake.files.count(p) != 0) return kFileExists;
+  fake.recordFilesOpened.push_back(FakeOpen{p, 0, true});
+  return openHandle(p, file, false, false, true);
+}
+
+int openHeldFile(const ShortText& path, FileHandle* file) {
+  std::string p = str(path);
+  auto it = fake.files.find(p);
+  if (!namesAFile(p) || it == fake.files.end()) return kFileNotFound;
+  for (const OpenFile& f : handles) {
+    if (f.open && f.data == &it->second) return kSharingViolation;
+  }
+  fake.recordFilesOpened.push_back(FakeOpen{p, static_cast<uint32_t>(it->second.size()), false});
+  return openHandle(p, file, false, false, true);
+}
+
+// Open files keep their bytes: the map's node moves to the new name whole.
+int renameFile(const ShortText& from, const ShortText& to) {
+  std::string f = str(from);
+  std::string t = str(to);
+  auto it = fake.files.find(f);
+  if (it == fake.files.end()) return kFileNotFound;
+  if (!namesAFile(t) || !folderExists(t)) return kPathNotFound;
+  if (fake.files.count(t) != 0) return kFileExists;
+  if (heldByAnOpening(&it->second)) return kSharingViolation;
+  auto node = fake.files.extract(it);
+  node.key() = t;
+  fake.files.insert(std::move(node));
+  for (OpenFile& h : handles) {
+    if (h.path == f) h.path = t;
+  }
+  return 0;
+}
+
+namespace {
+
+std::string foldedCase(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+}  // namespace
+
+bool findFirst(const ShortText& mask, ShortText* name) {
   foundIndex = 0;
+  std::string m = str(mask);
+  searchingWorkingNames = m.size() >= 5 && foldedCase(m.substr(m.size() - 5)) == "*.qlw";
+  if (searchingWorkingNames) {
+    workingNames.clear();
+    std::string folder = m.substr(0, m.size() - 5);
+    for (const auto& [path, bytes] : fake.files) {
+      if (path.size() <= folder.size() + 4 || path.compare(0, folder.size(), folder) != 0) continue;
+      std::string name = path.substr(folder.size());
+      if (name.find_first_of("\\/") == std::string::npos && foldedCase(name.substr(name.size() - 4)) == ".qlw") {
+        workingNames.push_back(name);
+      }
+    }
+  }
   return findNext(name);
 }
 
 bool findNext(ShortText* name) {
-  if (foundIndex >= fake.foundNames.size()) return false;
-  *name = text(fake.foundNames[foundIndex++]);
+  const std::vector<std::string>& names = searchingWorkingNames ? workingNames : fake.foundNames;
+  if (foundIndex >= names.size()) return false;
+  *name = text(names[foundIndex++]);
   return true;
 }
 
@@ -244,6 +335,12 @@ int32_t tickCount() {
 bool releaseTimeSlice(int count) {
   fake.timeSliceReleases += count;
   return false;
+}
+
+void pauseMilliseconds(int32_t milliseconds) {
+  ++fake.pauses;
+  fake.pausedMilliseconds += milliseconds;
+  if (fake.pauseHook) fake.pauseHook(fake.pauses);
 }
 
 int32_t freeMemory() { return fake.freeMemory; }

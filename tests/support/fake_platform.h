@@ -1,13 +1,15 @@
 #pragma once
 // The platform the unit tests, the fuzz targets and the benchmarks run the
 // portable code on, held in memory: parameters from a list, the console
-// captured, files as byte strings on a disk that can run full, a search that
-// finds the names it is given, and a clock, ticks and free memory set by hand.
+// captured, files as byte strings on a disk that can run full (a held file
+// keeps every other opener out, as another run's would), a search that finds
+// the names it is given (or a folder's *.qlw files), and a clock, ticks and free memory set by hand.
 // exitProcess jumps back to the caller when asked to, else it shows the
 // console on standard error (as death tests read it) and ends the process.
 #include <csetjmp>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -42,6 +44,9 @@ struct FakePlatform {
   std::deque<int32_t> tickQueue;  ///< tick readings handed out one by one, in order, before tick
   int32_t freeMemory = 16 * 1024 * 1024;
   int timeSliceReleases = 0;
+  int pauses = 0;                          ///< pauseMilliseconds calls (no real wait)
+  int32_t pausedMilliseconds = 0;          ///< the milliseconds they asked for
+  std::function<void(int)> pauseHook;      ///< called at every pause with the pauses so far
   std::jmp_buf* exitJump = nullptr;  ///< where exitProcess goes; null: the process ends
   int exitCode = -1;                 ///< the code exitProcess was given
 };

@@ -8,10 +8,14 @@
 #include <string>
 
 #include "fake_platform.h"
+#include "platform/platform.h"
 #include "time/timestamp.h"
 #include "usage_screen.h"
 
 namespace {
+
+// What the fake platform answers for a file another opener holds.
+constexpr int kSharingViolation = 32;
 
 class StateFileTest : public ::testing::Test {
  protected:
@@ -95,12 +99,65 @@ TEST_F(StateFileTest, AFileThatCannotBeCreatedIsReportedToTheCaller) {
   EXPECT_TRUE(fake.files.empty());
 }
 
-TEST_F(StateFileTest, WriteBackDoesNotCreateARemovedFile) {
+TEST_F(StateFileTest, WriteBackGoesIntoTheFileHeldSinceStart) {
+  // One opening for the whole run: no other run gets the file in between.
   readStateFile();
-  ASSERT_EQ(fake.files.erase(path), 1u);
   lastTimestamp = 7;
-  EXPECT_EXIT(writeStateFile(), ::testing::ExitedWithCode(2), "I/O error 2");
-  EXPECT_FALSE(fakeFileExists(path));
+  writeStateFile();
+  ASSERT_EQ(fake.recordFilesOpened.size(), 1u);
+  EXPECT_EQ(fakeFileBytes(path), std::string("\x07\x00\x00\x00", 4));
+  EXPECT_EQ(openFileCount(), 0);
+}
+
+TEST_F(StateFileTest, TheFileIsHeldFromTheReadToTheWriteBack) {
+  readStateFile();
+  FileHandle other;
+  int code = openHeldFile(makeText(path.c_str()), &other);
+  EXPECT_EQ(fileFault(code), FileFault::Held);
+  writeStateFile();
+  ASSERT_EQ(openHeldFile(makeText(path.c_str()), &other), 0);
+  closeFile(other);
+}
+
+TEST_F(StateFileTest, ARunWaitsForTheOtherRunAndGoesOnAfterItsDates) {
+  // The other run lets the file go after its write-back at the last poll.
+  putFakeFile(path, std::string("\x05\x00\x00\x00", 4));
+  FileHandle other;
+  ASSERT_EQ(openHeldFile(makeText(path.c_str()), &other), 0);
+  fake.pauseHook = [&](int pauses) {
+    if (pauses < 120) return;
+    seekFile(other, 0);
+    uint32_t written = 0;
+    writeFile(other, "\x09\x00\x00\x00", 4, &written);
+    closeFile(other);
+  };
+  ASSERT_TRUE(readStateFile());
+  EXPECT_EQ(lastTimestamp, 9);
+  EXPECT_EQ(fake.pauses, 120);
+  EXPECT_EQ(fake.pausedMilliseconds, 120 * 250);
+}
+
+TEST_F(StateFileTest, AFileHeldPastTheWaitIsReportedAndLeftUnchanged) {
+  // 120 polls, counted, then one line and the sharing code as exit code; a
+  // 121st pause would show on the console and spoil the line.
+  putFakeFile(path, std::string("\x05\x00\x00\x00", 4));
+  FileHandle other;
+  ASSERT_EQ(openHeldFile(makeText(path.c_str()), &other), 0);
+  fake.pauseHook = [](int pauses) {
+    if (pauses > 120) fake.console += "one pause too many\r\n";
+  };
+  std::string targetPath = std::string(programDir.chars, programDir.length) + kStateFileName;
+  std::string shown;
+  for (char c : targetPath) shown += c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+  std::string escaped;
+  for (char c : shown) {
+    if (std::string("\\$.^*+?()[]{}|").find(c) != std::string::npos) escaped += '\\';
+    escaped += c;
+  }
+  EXPECT_EXIT(readStateFile(), ::testing::ExitedWithCode(kSharingViolation),
+              "^\\[-\\] State file held by another run: " + escaped + "\r\n$");
+  EXPECT_EQ(fakeFileBytes(path), std::string("\x05\x00\x00\x00", 4));
+  closeFile(other);
 }
 
 }  // namespace

@@ -113,3 +113,52 @@ int deleteFile(const ShortText& path) {
   uint16_t unused = 0;
   return callWithName(0x4100, 0, path, &unused);
 }
+
+FileFault fileFault(int code) {
+  switch (code) {
+    case 2:
+    case 3: return FileFault::Missing;
+    case 80: return FileFault::Exists;
+    case 32:
+    case 33: return FileFault::Held;
+    default: return FileFault::Other;
+  }
+}
+
+/// Extended open or create (6C00h) with deny read/write sharing; action is 10h
+/// (create, fail if it exists) or 01h (open, fail if new).
+static int openHeld(const ShortText& path, uint16_t action, FileHandle* file) {
+  CPath name = toCPath(path);
+  Registers r;
+  r.ax = 0x6C00;
+  r.bx = 0x0012;  // read and write, deny read/write to others
+  r.cx = 0;       // normal attributes for a new file
+  r.dx = action;
+  r.dsSi = name.chars;
+  int21(r);
+  if (r.carry) return r.ax;
+  file->value = r.ax;
+  return 0;
+}
+
+int createNewFile(const ShortText& path, FileHandle* file) { return openHeld(path, 0x0010, file); }
+
+int openHeldFile(const ShortText& path, FileHandle* file) { return openHeld(path, 0x0001, file); }
+
+int renameFile(const ShortText& from, const ShortText& to) {
+  CPath oldName = toCPath(from);
+  CPath newName = toCPath(to);
+  Registers r;
+  r.ax = 0x5600;
+  r.dsDx = oldName.chars;
+  r.esDi = newName.chars;
+  int21(r);
+  if (!r.carry) return 0;
+  if (r.ax != 5) return r.ax;
+  // DOS refuses a new name that exists with error 5: a look at that name tells
+  // it from a refusal of the file itself.
+  FileHandle probe;
+  int probed = openWith(0x40, to, &probe);  // read access, deny none
+  if (probed == 0) closeFile(probe);
+  return probed == 0 || probed == 32 ? 80 : 5;
+}

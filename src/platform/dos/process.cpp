@@ -21,3 +21,14 @@ void exitProcess(int code) {
   int21(r);
   std::abort();  // DOS does not come back from 4Ch
 }
+
+void pauseMilliseconds(int32_t milliseconds) {
+  if (milliseconds <= 0) return;
+  // INT 15h AH=86h waits CX:DX microseconds.
+  uint32_t microseconds = static_cast<uint32_t>(milliseconds) * 1000u;
+  Registers r;
+  r.ax = 0x8600;
+  r.cx = static_cast<uint16_t>(microseconds >> 16);
+  r.dx = static_cast<uint16_t>(microseconds & 0xFFFF);
+  int15(r);
+}

@@ -40,6 +40,9 @@ inline constexpr uint16_t kDosInvalidDrive = 0x0F;
 inline constexpr uint16_t kDosNoMoreFiles = 0x12;
 inline constexpr uint16_t kDosWriteFault = 0x1D;
 inline constexpr uint16_t kDosGeneralFailure = 0x1F;
+inline constexpr uint16_t kDosSharingViolation = 0x20;
+inline constexpr uint16_t kDosLockViolation = 0x21;
+inline constexpr uint16_t kDosFileExists = 0x50;
 
 /// The disk transfer area as functions 4Eh and 4Fh fill it.
 #pragma pack(push, 1)
@@ -58,6 +61,8 @@ static_assert(sizeof(FindData) == 43, "the DTA of a search is 43 bytes");
 void int21(Registers& r);
 /// INT 2Fh: the multiplex function in AX (1680h releases the time slice).
 void int2f(Registers& r);
+/// INT 15h: the BIOS system services; AH = 86h waits CX:DX microseconds.
+void int15(Registers& r);
 /// The BIOS data area, and the words in it that hold the timer ticks since midnight.
 inline constexpr uint16_t kBiosDataSegment = 0x0040;
 inline constexpr uint16_t kTimerLow = 0x006C;

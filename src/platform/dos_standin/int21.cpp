@@ -16,6 +16,8 @@ uint16_t dosErrorOf(HostError error) {
     case HostError::NoMoreFiles: return kDosNoMoreFiles;
     // DOS knows no pipe that can close: a device that takes no more is its write fault.
     case HostError::BrokenPipe: return kDosWriteFault;
+    case HostError::FileExists: return kDosFileExists;
+    case HostError::SharingViolation: return kDosSharingViolation;
     default: return kDosGeneralFailure;
   }
 }

@@ -77,3 +77,45 @@ int truncateFile(FileHandle file, uint32_t size) {
 int closeFile(FileHandle file) { return static_cast<int>(DosClose(handleOf(file))); }
 
 int deleteFile(const ShortText& path) { return static_cast<int>(DosDelete(toCPath(path).chars)); }
+
+FileFault fileFault(int code) {
+  switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: return FileFault::Missing;
+    case ERROR_FILE_EXISTS: return FileFault::Exists;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: return FileFault::Held;
+    default: return FileFault::Other;
+  }
+}
+
+// DosOpen tells both a name that exists where it may not and a missing one by
+// ERROR_OPEN_FAILED; each call knows which it was.
+static int openFailedAs(int code, APIRET meaning) {
+  return code == static_cast<int>(ERROR_OPEN_FAILED) ? static_cast<int>(meaning) : code;
+}
+
+int createNewFile(const ShortText& path, FileHandle* file) {
+  int code = openWith(path, OPEN_ACTION_FAIL_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW,
+                      OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYREADWRITE | OPEN_FLAGS_FAIL_ON_ERROR, file);
+  return openFailedAs(code, ERROR_FILE_EXISTS);
+}
+
+int openHeldFile(const ShortText& path, FileHandle* file) {
+  int code = openWith(path, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
+                      OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYREADWRITE | OPEN_FLAGS_FAIL_ON_ERROR, file);
+  return openFailedAs(code, ERROR_FILE_NOT_FOUND);
+}
+
+int renameFile(const ShortText& from, const ShortText& to) {
+  APIRET rc = DosMove(toCPath(from).chars, toCPath(to).chars);
+  if (rc != ERROR_ACCESS_DENIED) return static_cast<int>(rc);
+  // DosMove refuses a new name that exists with ERROR_ACCESS_DENIED: a look
+  // at that name tells it from a refusal of the file itself.
+  FileHandle probe;
+  int code = openWith(to, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
+                      OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE | OPEN_FLAGS_FAIL_ON_ERROR, &probe);
+  if (code == 0) DosClose(handleOf(probe));
+  bool exists = code == 0 || code == static_cast<int>(ERROR_SHARING_VIOLATION);
+  return static_cast<int>(exists ? ERROR_FILE_EXISTS : rc);
+}

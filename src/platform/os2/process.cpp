@@ -5,3 +5,5 @@
 bool releaseTimeSlice(int) { return false; }
 
 void exitProcess(int code) { DosExit(EXIT_PROCESS, static_cast<ULONG>(code)); }
+
+void pauseMilliseconds(int32_t milliseconds) { DosSleep(milliseconds < 0 ? 0 : static_cast<ULONG>(milliseconds)); }

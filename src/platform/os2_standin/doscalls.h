@@ -32,6 +32,9 @@ inline constexpr APIRET ERROR_INVALID_ACCESS = 12;
 inline constexpr APIRET ERROR_INVALID_DRIVE = 15;
 inline constexpr APIRET ERROR_NO_MORE_FILES = 18;
 inline constexpr APIRET ERROR_GEN_FAILURE = 31;
+inline constexpr APIRET ERROR_SHARING_VIOLATION = 32;
+inline constexpr APIRET ERROR_LOCK_VIOLATION = 33;
+inline constexpr APIRET ERROR_FILE_EXISTS = 80;
 inline constexpr APIRET ERROR_INVALID_PARAMETER = 87;
 inline constexpr APIRET ERROR_BROKEN_PIPE = 109;
 inline constexpr APIRET ERROR_OPEN_FAILED = 110;
@@ -175,6 +178,10 @@ APIRET DosSetFilePtr(HFILE hFile, LONG ib, ULONG method, PULONG ibActual);
 APIRET DosSetFileSize(HFILE hFile, ULONG cbSize);
 APIRET DosClose(HFILE hFile);
 APIRET DosDelete(PCSZ pszFile);
+/// Renames a file; fails (ERROR_ACCESS_DENIED) when the new name exists.
+APIRET DosMove(PCSZ pszOld, PCSZ pszNew);
+/// Gives the processor to others for msec milliseconds.
+APIRET DosSleep(ULONG msec);
 APIRET DosFindFirst(PCSZ pszFileSpec, PHDIR phdir, ULONG flAttribute, PVOID pfindbuf, ULONG cbBuf, PULONG pcFileNames,
                     ULONG ulInfoLevel);
 APIRET DosFindNext(HDIR hDir, PVOID pfindbuf, ULONG cbfindbuf, PULONG pcFilenames);

@@ -1,5 +1,6 @@
-// DosOpen and the file calls on host files. The host has no share modes: the
-// sharing bits are checked for form and otherwise not enforced.
+// DosOpen and the file calls on host files. The host has no share modes: deny
+// read and write becomes an exclusive lock that other such openings and DosMove
+// respect; the other sharing bits are checked for form only.
 #include <cstdio>
 
 #include "platform/os2_standin/doscalls.h"
@@ -28,11 +29,11 @@ bool validShare(ULONG mode) {
 }
 
 /// Opens or replaces an existing file as the flags ask.
-APIRET openExisting(const ResolvedPath& path, ULONG flags, HostAccess access, int* fd, PULONG action) {
+APIRET openExisting(const ResolvedPath& path, ULONG flags, HostAccess access, bool held, int* fd, PULONG action) {
   switch (flags & kExistsActionMask) {
     case OPEN_ACTION_OPEN_IF_EXISTS:
       *action = FILE_EXISTED;
-      return os2ErrorOf(hostOpenResolved(path, access, fd));
+      return os2ErrorOf(held ? hostOpenHeld(path, fd) : hostOpenResolved(path, access, fd));
     case OPEN_ACTION_REPLACE_IF_EXISTS:
       *action = FILE_TRUNCATED;
       return os2ErrorOf(hostCreateResolved(path, fd));
@@ -52,11 +53,12 @@ APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFile, ULO
   if (found != HostError::None) return os2ErrorOf(found);
   int fd = -1;
   APIRET rc;
+  bool held = (fsOpenMode & kShareMask) == OPEN_SHARE_DENYREADWRITE && access == HostAccess::ReadWrite;
   if (path.exists) {
-    rc = openExisting(path, fsOpenFlags, access, &fd, pulAction);
+    rc = openExisting(path, fsOpenFlags, access, held, &fd, pulAction);
   } else if ((fsOpenFlags & kNewActionMask) == OPEN_ACTION_CREATE_IF_NEW) {
     *pulAction = FILE_CREATED;
-    rc = os2ErrorOf(hostCreateResolved(path, &fd));
+    rc = os2ErrorOf(held ? hostCreateHeld(path, &fd) : hostCreateResolved(path, &fd));
   } else {
     rc = ERROR_OPEN_FAILED;
   }
@@ -88,3 +90,15 @@ APIRET DosSetFileSize(HFILE hFile, ULONG cbSize) { return os2ErrorOf(hostSetSize
 APIRET DosClose(HFILE hFile) { return os2ErrorOf(hostClose(static_cast<int>(hFile))); }
 
 APIRET DosDelete(PCSZ pszFile) { return os2ErrorOf(hostDeleteFile(pszFile, NameStyle::Long)); }
+
+APIRET DosMove(PCSZ pszOld, PCSZ pszNew) {
+  ResolvedPath from;
+  HostError found = resolveTargetPath(pszOld, NameStyle::Long, &from);
+  if (found != HostError::None) return os2ErrorOf(found);
+  ResolvedPath to;
+  found = resolveTargetPath(pszNew, NameStyle::Long, &to);
+  if (found != HostError::None) return os2ErrorOf(found);
+  HostError error = hostRename(from, to);
+  // OS/2 refuses a new name that exists as it refuses any other access.
+  return error == HostError::FileExists ? ERROR_ACCESS_DENIED : os2ErrorOf(error);
+}

@@ -45,3 +45,8 @@ APIRET DosQuerySysInfo(ULONG iStart, ULONG iLast, PVOID pBuf, ULONG cbBuf) {
   for (ULONG i = iStart; i <= iLast; ++i) values[i - iStart] = sysInfoValue(i, available);
   return NO_ERROR;
 }
+
+APIRET DosSleep(ULONG msec) {
+  hostSleepMilliseconds(msec);
+  return NO_ERROR;
+}

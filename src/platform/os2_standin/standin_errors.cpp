@@ -11,6 +11,9 @@ APIRET os2ErrorOf(HostError error) {
     case HostError::DiskFull: return ERROR_DISK_FULL;
     case HostError::NoMoreFiles: return ERROR_NO_MORE_FILES;
     case HostError::BrokenPipe: return ERROR_BROKEN_PIPE;
+    // What DosOpen says of a name that exists where it may not; DosMove says ERROR_ACCESS_DENIED.
+    case HostError::FileExists: return ERROR_OPEN_FAILED;
+    case HostError::SharingViolation: return ERROR_SHARING_VIOLATION;
     default: return ERROR_GEN_FAILURE;
   }
 }

@@ -1,10 +1,12 @@
 #include "platform/standin_host/host_files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 namespace {
 
@@ -22,6 +24,49 @@ int openFlags(HostAccess access) {
     case HostAccess::Write: return O_WRONLY;
     default: return O_RDWR;
   }
+}
+
+/// Takes the exclusive lock that stands for OS/2's and DOS's deny-all sharing;
+/// a result as errno gives it, 0 when taken.
+int holdDescriptor(int fd) {
+  while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EINTR) return errno == EWOULDBLOCK ? EWOULDBLOCK : errno;
+  }
+  return 0;
+}
+
+/// True when hostPath still names the file open as fd: the name may have gone
+/// (or come to another file) between the open and the lock.
+bool stillNamed(int fd, const std::string& hostPath) {
+  struct stat held {};
+  struct stat named {};
+  return fstat(fd, &held) == 0 && stat(hostPath.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+         held.st_ino == named.st_ino;
+}
+
+bool hasCapitals(const std::string& text) {
+  for (char c : text) {
+    if (c >= 'A' && c <= 'Z') return true;
+  }
+  return false;
+}
+
+/// The host name a file renamed from oldHost to newName gets. Where only the
+/// extension changes (a packet put out of the tossers' reach and back), the
+/// rest keeps the host's spelling and the extension keeps to small letters
+/// where the old one had no capitals, so a file renamed and back has its host
+/// name again.
+std::string renamedHostName(const std::string& oldHost, const std::string& newName) {
+  size_t oldDot = oldHost.rfind('.');
+  size_t newDot = newName.rfind('.');
+  if (oldDot == std::string::npos || newDot == std::string::npos) return newName;
+  std::string oldBase = oldHost.substr(0, oldDot);
+  if (!sameNameFolded(oldBase, newName.substr(0, newDot))) return newName;
+  std::string extension = newName.substr(newDot);
+  if (!hasCapitals(oldHost.substr(oldDot))) {
+    for (char& c : extension) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+  }
+  return oldBase + extension;
 }
 
 }  // namespace
@@ -86,6 +131,75 @@ HostError hostCreateResolved(const ResolvedPath& path, int* fd) {
   if (opened < 0) return hostErrorOf(errno, -1);
   *fd = opened;
   return HostError::None;
+}
+
+HostError hostOpenHeld(const ResolvedPath& path, int* fd) {
+  int opened = -1;
+  HostError error = hostOpenResolved(path, HostAccess::ReadWrite, &opened);
+  if (error != HostError::None) return error;
+  int held = holdDescriptor(opened);
+  if (held != 0) {
+    close(opened);
+    return held == EWOULDBLOCK ? HostError::SharingViolation : hostErrorOf(held, -1);
+  }
+  if (!stillNamed(opened, path.hostPath)) {
+    close(opened);
+    return HostError::FileNotFound;
+  }
+  *fd = opened;
+  return HostError::None;
+}
+
+HostError hostCreateHeld(const ResolvedPath& path, int* fd) {
+  if (path.lastName.empty()) return HostError::AccessDenied;
+  if (path.exists)
+    return (path.entry.attributes & kAttrDirectory) != 0 ? HostError::AccessDenied : HostError::FileExists;
+  if (!directoryWritable(path.hostDir)) return HostError::AccessDenied;
+  // Between the creation and the lock another process may take the new, empty
+  // file (one that puts a stopped run's leftovers back removes an empty one):
+  // the creation is then made again.
+  constexpr int kTries = 100;
+  for (int tries = 0; tries < kTries; ++tries) {
+    int opened = open(path.hostPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (opened < 0) return errno == EEXIST ? HostError::FileExists : hostErrorOf(errno, -1);
+    if (holdDescriptor(opened) == 0 && stillNamed(opened, path.hostPath)) {
+      *fd = opened;
+      return HostError::None;
+    }
+    close(opened);
+    usleep(1000);
+  }
+  return HostError::SharingViolation;
+}
+
+HostError hostRename(const ResolvedPath& from, const ResolvedPath& to) {
+  if (!from.exists || from.lastName.empty()) return HostError::FileNotFound;
+  if ((from.entry.attributes & kAttrDirectory) != 0 || to.lastName.empty()) return HostError::AccessDenied;
+  if (to.exists) return HostError::FileExists;
+  if (!directoryWritable(from.hostDir) || !directoryWritable(to.hostDir)) return HostError::AccessDenied;
+  // As OS/2 and DOS refuse to rename a file another process holds, the file is
+  // held while it gets its new name.
+  int fd = open(from.hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return hostErrorOf(errno, -1);
+  int held = holdDescriptor(fd);
+  if (held != 0 || !stillNamed(fd, from.hostPath)) {
+    close(fd);
+    return held == EWOULDBLOCK ? HostError::SharingViolation : HostError::FileNotFound;
+  }
+  std::string newName = to.hostPath.substr(to.hostDir == "/" ? 1 : to.hostDir.size() + 1);
+  std::string target = joinHostPath(to.hostDir, renamedHostName(from.entry.hostName, newName));
+  int error = 0;
+  if (renameat2(AT_FDCWD, from.hostPath.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
+    error = errno;
+    // A file system without the flag: a link fails when the name exists.
+    if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP) {
+      error = link(from.hostPath.c_str(), target.c_str()) == 0 ? 0 : errno;
+      if (error == 0) unlink(from.hostPath.c_str());
+    }
+  }
+  close(fd);
+  if (error == EEXIST) return HostError::FileExists;
+  return hostErrorOf(error, -1);
 }
 
 HostError hostDeleteFile(const std::string& targetPath, NameStyle style) {

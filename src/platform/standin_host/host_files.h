@@ -20,6 +20,15 @@ HostError hostOpenResolved(const ResolvedPath& path, HostAccess access, int* fd)
 HostError hostCreateFile(const std::string& targetPath, NameStyle style, int* fd);
 /// The same for a path the caller has resolved already.
 HostError hostCreateResolved(const ResolvedPath& path, int* fd);
+/// Opens an existing file for reading and writing and holds it (an exclusive
+/// flock): SharingViolation while another holds it.
+HostError hostOpenHeld(const ResolvedPath& path, int* fd);
+/// Creates a file for reading and writing and holds it; FileExists when the name
+/// exists, which is left untouched.
+HostError hostCreateHeld(const ResolvedPath& path, int* fd);
+/// Gives a file a new name: FileExists when `to` exists (nothing is replaced),
+/// SharingViolation while another holds `from`.
+HostError hostRename(const ResolvedPath& from, const ResolvedPath& to);
 /// Deletes a file.
 HostError hostDeleteFile(const std::string& targetPath, NameStyle style);
 /// Reads up to count bytes; *got is less only at the end of the file.

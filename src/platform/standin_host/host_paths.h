@@ -7,7 +7,12 @@
 #include "platform/standin_host/host_names.h"
 
 /// Why a host operation failed; each stand-in turns it into its own error number.
-enum class HostError { None, FileNotFound, PathNotFound, AccessDenied, TooManyOpen, InvalidHandle, DiskFull, NoMoreFiles, BrokenPipe, Failure };
+enum class HostError {
+  None, FileNotFound, PathNotFound, AccessDenied, TooManyOpen, InvalidHandle, DiskFull, NoMoreFiles, BrokenPipe,
+  FileExists,        ///< a file that must not exist does
+  SharingViolation,  ///< another process holds the file
+  Failure
+};
 
 /// A target path resolved on the host.
 struct ResolvedPath {

@@ -6,6 +6,7 @@
 #include <sys/sysinfo.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -137,5 +138,11 @@ std::string hostCommandText(int argc, char** argv) {
 void hostIgnoreBrokenPipe() { signal(SIGPIPE, SIG_IGN); }
 
 void hostYield() { sched_yield(); }
+
+void hostSleepMilliseconds(uint64_t milliseconds) {
+  timespec left{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000};
+  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
+}
 
 void hostExit(int code) { std::exit(code); }

@@ -42,5 +42,7 @@ std::string hostCommandText(int argc, char** argv);
 void hostIgnoreBrokenPipe();
 /// Gives the processor to other processes.
 void hostYield();
+/// Sleeps about that many milliseconds.
+void hostSleepMilliseconds(uint64_t milliseconds);
 /// Ends the process with the exit code.
 [[noreturn]] void hostExit(int code);

@@ -103,3 +103,29 @@ int truncateFile(FileHandle file, uint32_t size) {
 int closeFile(FileHandle file) { return CloseHandle(handleOf(file)) ? 0 : lastError(); }
 
 int deleteFile(const ShortText& path) { return DeleteFileA(toCPath(path).chars) ? 0 : lastError(); }
+
+FileFault fileFault(int code) {
+  switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: return FileFault::Missing;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS: return FileFault::Exists;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: return FileFault::Held;
+    default: return FileFault::Other;
+  }
+}
+
+// Share mode 0: no other process opens the file while this handle is open.
+int createNewFile(const ShortText& path, FileHandle* file) {
+  return openWith(path, GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW, file);
+}
+
+int openHeldFile(const ShortText& path, FileHandle* file) {
+  return openWith(path, GENERIC_READ | GENERIC_WRITE, 0, OPEN_EXISTING, file);
+}
+
+// Without MOVEFILE_REPLACE_EXISTING the move fails when the new name exists.
+int renameFile(const ShortText& from, const ShortText& to) {
+  return MoveFileA(toCPath(from).chars, toCPath(to).chars) ? 0 : lastError();
+}

@@ -6,3 +6,5 @@
 bool releaseTimeSlice(int) { return false; }
 
 void exitProcess(int code) { ExitProcess(static_cast<UINT>(code)); }
+
+void pauseMilliseconds(int32_t milliseconds) { Sleep(milliseconds < 0 ? 0 : static_cast<DWORD>(milliseconds)); }
