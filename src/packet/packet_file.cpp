@@ -75,13 +75,14 @@ bool openPacket(FileRun& run, const RunSettings& settings) {
     bool asLeft = leftPacket.known && size == leftPacket.size && leftPacket.path == path;
     if (!asLeft && !findPacketEnd(run.packet, size, &end)) {
       closePacket(run);
-      // The LF finishes the Writing line, which ended in CR. The report then
-      // stays open as that line did: the driver's result mark "[-" lands on
-      // the report's own "[-", so neither a lone mark nor the Writing line's
-      // tail shows.
-      consolePut("\n[-] Not a packet, left untouched: ");
+      // The Writing line ends as it stands. The report then stays open as
+      // that line did: the driver's result mark "[-" lands on the report's
+      // own "[-", so neither a lone mark nor the Writing line's tail shows.
+      consoleCloseOpenLine();
+      consoleStatus(kMarkFailed);
+      consolePut("Not a packet, left untouched: ");
       consolePut(lowerCase(path));
-      consolePut("\r");
+      consoleLeaveOpen();
       return false;
     }
     // fileSize left the file at its end; a walk moved it elsewhere.

@@ -15,18 +15,21 @@ uint8_t spinnerCounter = 0;
 
 namespace {
 
-constexpr uint8_t kSpinnerMarks[8] = {0xFA, 0xFE, 0x23, 0xDB, 0xB1, 0x23, 0xFE, 0xFA};
+constexpr uint8_t kSpinnerMarks[8] = {kMarkDot, kMarkSquare, kMarkHash, kMarkBlock,
+                                      kMarkShade, kMarkHash, kMarkSquare, kMarkDot};
 
 // The Writing line goes out before its packet is touched; a result code.
 int printWritingLine(const FileRun& run, const RunSettings& s) {
-  consolePut(makeText("[") + static_cast<char>(kSpinnerMarks[spinnerCounter % 8]) + "] Writing: ");
+  consoleStatus(kSpinnerMarks[spinnerCounter % 8]);
+  consolePut("Writing: ");
   consolePut(lowerCase(run.runPacketName));
   consolePut(makeText(" (") + s.fromAddress + " -> " + s.toAddress);
   if (!(s.packetDestination == s.toAddress)) {
     consolePut(" via ");
     consolePut(s.packetDestination);
   }
-  consolePut(")\r");
+  consolePut(")");
+  consoleLeaveOpen();
   return consoleTryFlush();
 }
 
@@ -86,7 +89,8 @@ int32_t processFile(ShortText inputPath, ShortText packetName, const RunSettings
     return 0;
   }
   run.partNumber = 0;
-  consolePut("[\xFB] Area: ");
+  consoleStatus(kMarkDone);
+  consolePut("Area: ");
   consoleLine(upperCase(settings.areaTag));
 
   // Held at the largest value rather than wrapped: a wrapped total could read 0.

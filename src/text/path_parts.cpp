@@ -2,9 +2,12 @@
 
 #include "platform/target.h"
 
+// A drive's colon ends the folder part too, except on Linux, where a colon is
+// an ordinary character of a name.
 static int lastSeparator(const ShortText& path) {
   for (int pos = path.length; pos >= 1; --pos) {
-    if (byteAt(path, pos) == '\\' || byteAt(path, pos) == ':') return pos;
+    char c = static_cast<char>(byteAt(path, pos));
+    if (c == kPathSeparator || (kTarget != Target::Linux && c == ':')) return pos;
   }
   return 0;
 }

@@ -12,6 +12,9 @@ struct TextFile {
   uint32_t start = 0;  ///< next unread byte in buffer
   uint32_t end = 0;    ///< bytes of the text held in buffer (up to a Ctrl-Z)
   bool ended = false;  ///< nothing more to read: the file's end or a Ctrl-Z came
+  /// Linux only: what the lines read since the caller last cleared it held.
+  bool highBytes = false;  ///< a byte above 0x7F
+  bool notUtf8 = false;    ///< bytes that are not well-formed UTF-8
 };
 
 /// The longest line a text gives; a longer one is broken into pieces.
@@ -27,8 +30,9 @@ bool textAtEnd(TextFile& text);
 /// Copies the next line (at most 255 bytes, without its line end) to dest and
 /// returns its length. CR, LF and CR LF each end a line. A longer line comes
 /// in pieces, each ending after the last blank among its first 255 bytes, or
-/// after 255 bytes where there is none. A NUL reads as a blank; a Ctrl-Z ends
-/// the text and is never passed.
+/// after 255 bytes where there is none (on Linux, in UTF-8 text, before a
+/// character that would be split there). A NUL reads as a blank; a Ctrl-Z ends
+/// the text and is never passed. On Linux it notes highBytes and notUtf8.
 uint32_t readTextLine(TextFile& text, char* dest);
 /// Copies lines as readTextLine reads them, each followed by a CR, to dest for
 /// as long as fewer than room bytes are copied and the text has not ended;

@@ -27,3 +27,6 @@ int32_t tickCount() {
   // 18 ticks to the second, wrapping in 32 bits.
   return static_cast<int32_t>(static_cast<uint32_t>(seconds) * 18u);
 }
+
+// The local clock is all this target knows of time: no zone, no offset.
+int32_t utcOffsetMinutes(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return 0; }
