@@ -130,6 +130,17 @@ void consolePutMark(uint8_t mark) {
 }
 
 void consoleStatus(uint8_t mark) {
+  // Linux: a line that starts while the progress line is open (the packet a
+  // text rolls over into) overwrites it on a terminal, as on the other
+  // targets, and follows it in a log, where the open line goes out as it stands.
+  if (kLinux && lineOpen) {
+    if (consoleKind().terminal) {
+      lineOpen = false;
+      putBytes("\r", 1);
+    } else {
+      consoleCloseOpenLine();
+    }
+  }
   consolePut("[");
   consolePutMark(mark);
   consolePut("] ");

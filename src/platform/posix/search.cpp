@@ -43,9 +43,10 @@ bool findFirst(const ShortText& mask, ShortText* name) {
     // case of a letter counts.
     if (entry->d_name[0] == '.' || std::strlen(entry->d_name) > 255) continue;
     if (fnmatch(pattern.c_str(), entry->d_name, FNM_PERIOD) != 0) continue;
-    // Files only (a link counts as what it leads to): folders and devices never match.
+    // Folders never match (a link counts as what it leads to). Anything else
+    // does, as on the other targets; one that cannot be read is then not posted.
     struct stat st {};
-    if (stat((prefix + entry->d_name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (stat((prefix + entry->d_name).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
     matches.emplace_back(entry->d_name);
   }
   closedir(dir);
