@@ -250,16 +250,19 @@ class Workspace:
             return os.path.join(folder, STATE_FILE)
         return os.path.join(self.bin, STATE_FILE)
 
-    def run_full(self, args, cwd=None, clock=DEFAULT_CLOCK, merge_stderr=False):
+    def run_full(self, args, cwd=None, clock=DEFAULT_CLOCK, merge_stderr=False, extra_env=None):
         """Runs the program with the host words args in cwd (default work/).
-        merge_stderr puts standard error into stdout, in the order written."""
+        merge_stderr puts standard error into stdout, in the order written;
+        extra_env adds to the environment of a native run (a time zone, say)."""
         cwd = self.work if cwd is None else cwd
         if self.target == 'w32':
             raw = b' '.join(_as_bytes(a) for a in args)
             stdout, code = _wine().run_w32(self.program, raw, cwd, clock)
             return RunResult(stdout, b'', code)
+        env = _native_env(clock, self)
+        env.update(extra_env or {})
         done = subprocess.run([self.program] + [_as_bytes(a) for a in host_words(self.target, args)], cwd=cwd,
-                              env=_native_env(clock, self),
+                              env=env,
                               stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                               stderr=subprocess.STDOUT if merge_stderr else subprocess.PIPE, timeout=RUN_TIMEOUT)
         return RunResult(done.stdout, done.stderr or b'', done.returncode)
