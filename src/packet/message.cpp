@@ -37,7 +37,7 @@ void append(FileRun& run, const char* text) { appendToMessage(run, text, std::st
 void append(FileRun& run, char c) { appendToMessage(run, &c, 1); }
 
 // The kludge that names the charset of a message's text (UTF-8, level 4).
-constexpr char kUtf8Kludge[] = "\x01" "CHRS: UTF-8 4\r";
+constexpr char kUtf8Kludge[] = "\001CHRS: UTF-8 4\r";
 
 // The kludge line with the offset from UTC of the message's own date, "-hhmm"
 // west of UTC, "hhmm" elsewhere.

@@ -6,7 +6,7 @@
 #include "console/io_failure.h"
 #include "packet/packet_end.h"
 #include "platform/platform.h"
-#include "text/case_map.h"
+#include "text/path_parts.h"
 #include "time/serial.h"
 
 namespace {
@@ -81,7 +81,7 @@ bool openPacket(FileRun& run, const RunSettings& settings) {
       consoleCloseOpenLine();
       consoleStatus(kMarkFailed);
       consolePut("Not a packet, left untouched: ");
-      consolePut(lowerCase(path));
+      consolePut(shownName(path));
       consoleLeaveOpen();
       return false;
     }

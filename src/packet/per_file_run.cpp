@@ -8,6 +8,7 @@
 #include "packet/packet_file.h"
 #include "platform/platform.h"
 #include "text/case_map.h"
+#include "text/path_parts.h"
 #include "text/idle.h"
 #include "time/serial.h"
 
@@ -22,7 +23,7 @@ constexpr uint8_t kSpinnerMarks[8] = {kMarkDot, kMarkSquare, kMarkHash, kMarkBlo
 int printWritingLine(const FileRun& run, const RunSettings& s) {
   consoleStatus(kSpinnerMarks[spinnerCounter % 8]);
   consolePut("Writing: ");
-  consolePut(lowerCase(run.runPacketName));
+  consolePut(shownName(run.runPacketName));
   consolePut(makeText(" (") + s.fromAddress + " -> " + s.toAddress);
   if (!(s.packetDestination == s.toAddress)) {
     consolePut(" via ");

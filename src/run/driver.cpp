@@ -60,7 +60,7 @@ void postFile(const ShortText& inputPath, const ShortText& foundName) {
   lastIdleTick = tickCount();
   consoleStatus(kMarkDone);
   consolePut("Processing: ");
-  consoleLine(lowerCase(foundName));
+  consoleLine(shownName(foundName));
   int32_t result = processFile(inputPath, settings.packetName, settings);
   // Over the open progress line the result replaces its bracket and mark.
   consoleResultMark(result == 0 ? kMarkFailed : kMarkDone);

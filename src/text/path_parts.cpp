@@ -1,6 +1,7 @@
 #include "text/path_parts.h"
 
 #include "platform/target.h"
+#include "text/case_map.h"
 
 // A drive's colon ends the folder part too, except on Linux, where a colon is
 // an ordinary character of a name.
@@ -28,4 +29,9 @@ ShortText directoryPart(const ShortText& path) {
   int sep = lastSeparator(path);
   if (kTarget == Target::Dos && sep > 67) sep = 67;
   return makeText(path.chars, sep);
+}
+
+ShortText shownName(const ShortText& name) {
+  if constexpr (kTarget == Target::Linux) return name;
+  return lowerCase(name);
 }

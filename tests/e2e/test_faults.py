@@ -109,9 +109,7 @@ class WriteFaultTest(fs.TargetTestCase):
     ]
 
     def test_every_failing_write_of_a_posting_undoes_that_file_only(self):
-        # The Linux program's sweep is not set up yet: its scenario's tallies of
-        # one file and of both come out equal there (to be looked into).
-        for target in ('os2', 'dos'):
+        for target in fs.NATIVE_TARGETS:
             with self.subTest(target=target):
                 scenario = Scenario(self, target)
                 self.check_tossed(scenario.after_both)

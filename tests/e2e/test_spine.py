@@ -22,8 +22,9 @@ class SpineTest(harness.TargetTestCase):
                 self.assertEqual(os.listdir(ws.work), [])
 
     def test_mask_walks_the_visible_files_by_name_without_regard_to_case(self):
-        # Linux matches as its shell does: the case of a letter counts.
-        expected = {'lnx': [b'alpha.txt', b'beta.txt', b'ro.txt']}
+        # Linux matches as its shell does: the case of a letter counts, and names
+        # are shown as they are.
+        expected = {'lnx': [b'Alpha.txt', b'beta.txt', b'ro.txt']}
         for target in TARGETS:
             with self.subTest(target=target):
                 ws = self.workspace(target)
