@@ -6,13 +6,13 @@
 // Status marks, as the OEM code page (437) shows their bytes. The console
 // writes them in the target's form: the byte itself, or on a Linux console
 // that shows UTF-8 the character that code page 437 shows for it.
-inline constexpr uint8_t kMarkDone = 0xFB;      ///< "√"
-inline constexpr uint8_t kMarkFailed = '-';     ///< a file that was not posted, a report
-inline constexpr uint8_t kMarkDot = 0xFA;       ///< "·", a spinner step
-inline constexpr uint8_t kMarkSquare = 0xFE;    ///< "■", a spinner step
-inline constexpr uint8_t kMarkBlock = 0xDB;     ///< "█", a spinner step
-inline constexpr uint8_t kMarkShade = 0xB1;     ///< "▒", a spinner step
-inline constexpr uint8_t kMarkHash = '#';       ///< a spinner step
+inline constexpr uint8_t kMarkDone = 0xFB;    ///< "√"
+inline constexpr uint8_t kMarkFailed = '-';   ///< a file that was not posted, a report
+inline constexpr uint8_t kMarkDot = 0xFA;     ///< "·", a spinner step
+inline constexpr uint8_t kMarkSquare = 0xFE;  ///< "■", a spinner step
+inline constexpr uint8_t kMarkBlock = 0xDB;   ///< "█", a spinner step
+inline constexpr uint8_t kMarkShade = 0xB1;   ///< "▒", a spinner step
+inline constexpr uint8_t kMarkHash = '#';     ///< a spinner step
 
 /// Adds text to the console output held back for the next consoleFlush.
 void consolePut(const ShortText& text);

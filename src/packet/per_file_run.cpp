@@ -8,16 +8,16 @@
 #include "packet/packet_file.h"
 #include "platform/platform.h"
 #include "text/case_map.h"
-#include "text/path_parts.h"
 #include "text/idle.h"
+#include "text/path_parts.h"
 #include "time/serial.h"
 
 uint8_t spinnerCounter = 0;
 
 namespace {
 
-constexpr uint8_t kSpinnerMarks[8] = {kMarkDot, kMarkSquare, kMarkHash, kMarkBlock,
-                                      kMarkShade, kMarkHash, kMarkSquare, kMarkDot};
+constexpr uint8_t kSpinnerMarks[8] = {kMarkDot,   kMarkSquare, kMarkHash,   kMarkBlock,
+                                      kMarkShade, kMarkHash,   kMarkSquare, kMarkDot};
 
 // The Writing line goes out before its packet is touched; a result code.
 int printWritingLine(const FileRun& run, const RunSettings& s) {

@@ -51,9 +51,10 @@ TEST(CommandLine, SplitsTheRawLineByTheTargetsRule) {
       // takes each word as the shell handed it over, an empty one and blanks included.
       {{"a", "", "b"}, {{"a", "b"}, {"a", "b"}, {"a", "", "b"}}},
       {{"x\ty\x01z"}, {{"x", "y", "z"}, {"x", "y", "z"}, {"x\ty\x01z"}}},
-      {{"Weekly report", "-S Two words"}, {{"Weekly", "report", "-S", "Two", "words"},
-                                           {"Weekly", "report", "-S", "Two", "words"},
-                                           {"Weekly report", "-S Two words"}}},
+      {{"Weekly report", "-S Two words"},
+       {{"Weekly", "report", "-S", "Two", "words"},
+        {"Weekly", "report", "-S", "Two", "words"},
+        {"Weekly report", "-S Two words"}}},
   };
   for (const SplitCase& c : cases) checkSplitting(c);
 }
@@ -69,7 +70,8 @@ TEST(CommandLine, LengthLimits) {
        {{std::string(100, 'a'), std::string(100, 'b'), "c"},
         {std::string(100, 'a'), std::string(26, 'b')},
         {std::string(100, 'a'), std::string(100, 'b'), "c"}}},
-      {{std::string(300, 'a'), "b"}, {{std::string(255, 'a'), "b"}, {std::string(127, 'a')}, {std::string(255, 'a'), "b"}}},
+      {{std::string(300, 'a'), "b"},
+       {{std::string(255, 'a'), "b"}, {std::string(127, 'a')}, {std::string(255, 'a'), "b"}}},
       {manyWords, {first255, Params(64, "w"), first255}},
   };
   for (const SplitCase& c : cases) checkSplitting(c);

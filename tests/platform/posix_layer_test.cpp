@@ -209,8 +209,14 @@ TEST_F(PosixFiles, TheStateFolderIsMadeInTheUsersStateHome) {
   setenv("XDG_STATE_HOME", (root_ + "/blocker/state").c_str(), 1);
   ShortText folder;
   EXPECT_EQ(userStateFolder(&folder), ENOTDIR);
-  if (savedXdg != nullptr) setenv("XDG_STATE_HOME", savedXdg, 1); else unsetenv("XDG_STATE_HOME");
-  if (savedHome != nullptr) setenv("HOME", savedHome, 1); else unsetenv("HOME");
+  if (savedXdg != nullptr)
+    setenv("XDG_STATE_HOME", savedXdg, 1);
+  else
+    unsetenv("XDG_STATE_HOME");
+  if (savedHome != nullptr)
+    setenv("HOME", savedHome, 1);
+  else
+    unsetenv("HOME");
 }
 
 TEST(PosixClock, TheOffsetOfALocalDateFromUtc) {
@@ -234,7 +240,10 @@ TEST(PosixClock, TheOffsetOfALocalDateFromUtc) {
     // A minute of its own for each case: the layer keeps the answer of the last minute asked.
     EXPECT_EQ(utcOffsetMinutes(2000, c.month, 5, 9, minute++, 3), c.offset) << c.zone << " " << c.month;
   }
-  if (saved != nullptr) setenv("TZ", saved, 1); else unsetenv("TZ");
+  if (saved != nullptr)
+    setenv("TZ", saved, 1);
+  else
+    unsetenv("TZ");
   tzset();
 }
 

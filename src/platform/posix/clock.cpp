@@ -38,8 +38,8 @@ void readLocalTime(int32_t* hour, int32_t* minute, int32_t* second) {
 int32_t tickCount() {
   // One reading gives date and time together, so midnight cannot fall between them.
   const tm& now = localNow();
-  int32_t seconds = secondsSince1995(now.tm_year + 1900, now.tm_mon + 1, now.tm_mday, now.tm_hour, now.tm_min,
-                                     now.tm_sec);
+  int32_t seconds =
+      secondsSince1995(now.tm_year + 1900, now.tm_mon + 1, now.tm_mday, now.tm_hour, now.tm_min, now.tm_sec);
   // 18 ticks to the second, wrapping in 32 bits.
   return static_cast<int32_t>(static_cast<uint32_t>(seconds) * 18u);
 }
