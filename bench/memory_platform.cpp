@@ -109,3 +109,13 @@ void exitProcess(int code) { std::exit(code); }
 bool inOs2DosSession() { return false; }
 void setWindowTitle() {}
 void restoreWindowTitle() {}
+
+// The Linux program's console queries, state folder and time zone: these
+// programs stand in for the three targets that know none of them.
+bool consoleIsTerminal() { return true; }
+bool consoleShowsUtf8() { return false; }
+int userStateFolder(ShortText* folder) {
+  *folder = ShortText{};
+  return 0;
+}
+int32_t utcOffsetMinutes(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return 0; }
