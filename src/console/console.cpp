@@ -22,7 +22,7 @@ constexpr bool kLinux = kTarget == Target::Linux;
 uint32_t lineStart = 0;
 bool lineOpen = false;
 /// A Linux progress line held back while its standard output is no terminal.
-char held[1024];
+char held[2048];
 uint32_t heldLength = 0;
 
 /// What the console on the other side of standard output is, asked once.
