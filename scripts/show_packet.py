@@ -30,7 +30,9 @@ def show(path):
         subj, pos = read_cstring(data, pos)
         text, pos = read_cstring(data, pos)
         count += 1
-        dec = lambda b: b.decode("cp437")
+        # A message that names UTF-8 in its CHRS line is shown as UTF-8, any other as code page 437.
+        charset = "utf-8" if b"\x01CHRS: UTF-8" in text else "cp437"
+        dec = lambda b: b.decode(charset, errors="replace")
         print(f"\n--- message {count}: {dec(date)}  from {dec(frm)!r} to {dec(to)!r}, "
               f"subject {dec(subj)!r}, attributes {attr:#06x}")
         for line in text.split(b"\r")[:-1]:

@@ -3,12 +3,39 @@
 
 #include "base/short_text.h"
 
+// Status marks, as the OEM code page (437) shows their bytes. The console
+// writes them in the target's form: the byte itself, or on a Linux console
+// that shows UTF-8 the character that code page 437 shows for it.
+inline constexpr uint8_t kMarkDone = 0xFB;    ///< "√"
+inline constexpr uint8_t kMarkFailed = '-';   ///< a file that was not posted, a report
+inline constexpr uint8_t kMarkDot = 0xFA;     ///< "·", a spinner step
+inline constexpr uint8_t kMarkSquare = 0xFE;  ///< "■", a spinner step
+inline constexpr uint8_t kMarkBlock = 0xDB;   ///< "█", a spinner step
+inline constexpr uint8_t kMarkShade = 0xB1;   ///< "▒", a spinner step
+inline constexpr uint8_t kMarkHash = '#';     ///< a spinner step
+
 /// Adds text to the console output held back for the next consoleFlush.
 void consolePut(const ShortText& text);
 void consolePut(const char* text);
-/// Ends the line with CR LF; it goes out with the next consoleFlush, or earlier
-/// when the held-back output fills its buffer.
+/// Adds one mark in the target's form.
+void consolePutMark(uint8_t mark);
+/// Starts a status line: "[", the mark, "] ".
+void consoleStatus(uint8_t mark);
+/// Ends the line (CR LF; LF on Linux); it goes out with the next consoleFlush,
+/// or earlier when the held-back output fills its buffer.
 void consoleEndLine();
+/// Leaves the line put since the last line end open (the progress line), for
+/// consoleResultMark to finish: with a CR behind it on the three OEM targets;
+/// on a Linux terminal as it stands; in a Linux pipe or file held back whole,
+/// so that a log gets it once, finished, as a line of its own.
+void consoleLeaveOpen();
+/// Ends the open line as it stands, its own mark kept; nothing when none is open.
+void consoleCloseOpenLine();
+/// Puts "[" and the mark over the open line's bracket and mark and ends the
+/// line; where no line is open, the two stand alone on their line.
+void consoleResultMark(uint8_t mark);
+/// The bytes that end a line on this target.
+const char* consoleLineEnd();
 /// Writes everything held back, at once; a failure ends the run.
 void consoleFlush();
 /// Writes everything held back, at once; returns the result code, so that the
@@ -16,6 +43,7 @@ void consoleFlush();
 int consoleTryFlush();
 /// Writes everything held back in one attempt and ignores a failure: for the
 /// exit after a failed operation, when the console itself may be what failed.
+/// On Linux an open line is ended first, so that the report stands on its own.
 void consoleFlushUnchecked();
 /// consolePut then consoleEndLine.
 void consoleLine(const ShortText& text);

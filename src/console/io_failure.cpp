@@ -16,7 +16,7 @@ void ioFailureExit(int code) {
   consoleFlushUnchecked();
   ShortText report = makeText("[-] I/O error ");
   appendDecimal(report, code);
-  appendText(report, "\r\n");
+  appendText(report, consoleLineEnd());
   consoleWriteBytes(report.chars, report.length);
   if (failureCleanup != nullptr) failureCleanup();
   endProgram(code);

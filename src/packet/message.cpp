@@ -7,6 +7,7 @@
 #include "text/case_map.h"
 #include "text/idle.h"
 #include "text/numbers.h"
+#include "text/utf8.h"
 #include "time/serial.h"
 #include "time/timestamp.h"
 
@@ -35,10 +36,37 @@ void append(FileRun& run, const ShortText& text) { appendToMessage(run, text.cha
 void append(FileRun& run, const char* text) { appendToMessage(run, text, std::strlen(text)); }
 void append(FileRun& run, char c) { appendToMessage(run, &c, 1); }
 
+// The kludge that names the charset of a message's text (UTF-8, level 4).
+constexpr char kUtf8Kludge[] = "\001CHRS: UTF-8 4\r";
+
+// The kludge line with the offset from UTC of the message's own date, "-hhmm"
+// west of UTC, "hhmm" elsewhere.
+ShortText timeZoneLine(Timestamp date) {
+  DateTimeParts d = timestampToDate(date);
+  int32_t offset = utcOffsetMinutes(d.year, d.month, d.day, d.hour, d.minute, d.second);
+  ShortText line = makeText("\x01TZUTC: ");
+  if (offset < 0) {
+    appendChar(line, '-');
+    offset = -offset;
+  }
+  return line + padNumber(offset / 60, 2) + padNumber(offset % 60, 2) + "\r";
+}
+
 ShortText withoutPoint(const FidoAddress& a) {
   FidoAddress node = a;
   node.point = 0;
   return formatAddress(node);
+}
+
+// Puts the charset kludge at offset of the message text, behind the other
+// opening kludges: the part note and the body move back to make room.
+void insertUtf8Kludge(FileRun& run, uint32_t offset) {
+  constexpr uint32_t kLength = sizeof kUtf8Kludge - 1;
+  char* text = currentMessage(run) + kMessageHeaderSize;
+  std::memmove(text + offset + kLength, text + offset, run.bufferFill - offset);
+  std::memcpy(text + offset, kUtf8Kludge, kLength);
+  run.bufferFill += kLength;
+  run.messageLength += kLength;
 }
 
 void appendClosingLines(FileRun& run, const RunSettings& s) {
@@ -81,6 +109,12 @@ bool prepareHeaders(FileRun& run, const RunSettings& s) {
   fillHeaderDate(run.header);
   run.headStrings = charText('\0') + cut(s.toName, kMaxNameLength) + '\0' + cut(s.fromName, kMaxNameLength) + '\0' +
                     cut(s.subject, kMaxSubjectLength) + '\0';
+  if constexpr (kTarget == Target::Linux) {
+    Utf8Scan head = scanUtf8(run.headStrings.chars, run.headStrings.length);
+    Utf8Scan origin = scanUtf8(s.origin.chars, s.isNetmail ? 0 : s.origin.length);
+    run.headHighBytes = head.highBytes || origin.highBytes;
+    run.headNotUtf8 = !head.valid || !origin.valid;
+  }
 
   FidoAddress to, from, destination;
   parseAddress(s.toAddress, &to);
@@ -126,6 +160,15 @@ void composeMessage(FileRun& run, const RunSettings& s) {
   appendToMessage(run, lines.bytes, split);
   append(run, serial);
   appendToMessage(run, lines.bytes + split, lines.length - split);
+  // Linux: the zone of this message's date, and where its charset line goes
+  // once the body has shown what it holds.
+  uint32_t kludgesEnd = 0;
+  if constexpr (kTarget == Target::Linux) {
+    append(run, timeZoneLine(lastTimestamp));
+    kludgesEnd = run.bufferFill;
+    run.input.highBytes = false;
+    run.input.notUtf8 = false;
+  }
   if (run.partNumber > 1) {
     append(run, makeText("\x10 Continue (Part ") + padNumber(static_cast<int32_t>(run.partNumber), 1) + ") \x11\r");
   }
@@ -137,6 +180,11 @@ void composeMessage(FileRun& run, const RunSettings& s) {
     uint32_t taken = readTextLines(run.input, body, run.messageLimit - run.messageLength);
     run.bufferFill += taken;
     run.messageLength += taken;
+  }
+  if constexpr (kTarget == Target::Linux) {
+    bool highBytes = run.headHighBytes || run.input.highBytes;
+    bool utf8 = !run.headNotUtf8 && !run.input.notUtf8;
+    if (highBytes && utf8) insertUtf8Kludge(run, kludgesEnd);
   }
   appendClosingLines(run, s);
 }

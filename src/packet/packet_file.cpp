@@ -7,7 +7,7 @@
 #include "packet/packet_end.h"
 #include "packet/working_name.h"
 #include "platform/platform.h"
-#include "text/case_map.h"
+#include "text/path_parts.h"
 #include "time/serial.h"
 
 namespace {
@@ -180,13 +180,14 @@ bool openPacket(FileRun& run, const RunSettings& settings) {
     closePacket(run);
     // Not ours to keep under the working name.
     giveNameBack(settings.packetDir, workingName(run.runPacketName), run.runPacketName, false);
-    // The LF finishes the Writing line, which ended in CR. The report then
-    // stays open as that line did: the driver's result mark "[-" lands on
-    // the report's own "[-", so neither a lone mark nor the Writing line's
-    // tail shows.
-    consolePut("\n[-] Not a packet, left untouched: ");
-    consolePut(lowerCase(path));
-    consolePut("\r");
+    // The Writing line ends as it stands. The report then stays open as
+    // that line did: the driver's result mark "[-" lands on the report's
+    // own "[-", so neither a lone mark nor the Writing line's tail shows.
+    consoleCloseOpenLine();
+    consoleStatus(kMarkFailed);
+    consolePut("Not a packet, left untouched: ");
+    consolePut(shownName(path));
+    consoleLeaveOpen();
     return false;
   }
   // fileSize left the file at its end; a walk moved it elsewhere.

@@ -9,24 +9,28 @@
 #include "platform/platform.h"
 #include "text/case_map.h"
 #include "text/idle.h"
+#include "text/path_parts.h"
 #include "time/serial.h"
 
 uint8_t spinnerCounter = 0;
 
 namespace {
 
-constexpr uint8_t kSpinnerMarks[8] = {0xFA, 0xFE, 0x23, 0xDB, 0xB1, 0x23, 0xFE, 0xFA};
+constexpr uint8_t kSpinnerMarks[8] = {kMarkDot,   kMarkSquare, kMarkHash,   kMarkBlock,
+                                      kMarkShade, kMarkHash,   kMarkSquare, kMarkDot};
 
 // The Writing line goes out before its packet is touched; a result code.
 int printWritingLine(const FileRun& run, const RunSettings& s) {
-  consolePut(makeText("[") + static_cast<char>(kSpinnerMarks[spinnerCounter % 8]) + "] Writing: ");
-  consolePut(lowerCase(run.runPacketName));
+  consoleStatus(kSpinnerMarks[spinnerCounter % 8]);
+  consolePut("Writing: ");
+  consolePut(shownName(run.runPacketName));
   consolePut(makeText(" (") + s.fromAddress + " -> " + s.toAddress);
   if (!(s.packetDestination == s.toAddress)) {
     consolePut(" via ");
     consolePut(s.packetDestination);
   }
-  consolePut(")\r");
+  consolePut(")");
+  consoleLeaveOpen();
   return consoleTryFlush();
 }
 
@@ -86,7 +90,8 @@ int32_t processFile(ShortText inputPath, ShortText packetName, const RunSettings
     return 0;
   }
   run.partNumber = 0;
-  consolePut("[\xFB] Area: ");
+  consoleStatus(kMarkDone);
+  consolePut("Area: ");
   consoleLine(upperCase(settings.areaTag));
 
   // Held at the largest value rather than wrapped: a wrapped total could read 0.

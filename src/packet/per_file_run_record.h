@@ -41,6 +41,9 @@ struct FileRun {
   ShortText headStrings;
   OpeningLines openingLines;
   ShortText seenByText;  ///< net/node of the sender (echomail)
+  /// Linux: what the names, subject and origin hold, for each message's charset.
+  bool headHighBytes = false;
+  bool headNotUtf8 = false;
 
   uint32_t messageLimit = 0;
   /// The MessageBuffer: finished messages not yet written (pending bytes), then

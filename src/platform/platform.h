@@ -1,6 +1,6 @@
 #pragma once
 // The one interface between qlume and the operating system. Every target folder
-// (windows/, os2/, dos/) defines exactly these names; nothing here names an OS type.
+// (windows/, os2/, dos/, posix/) defines exactly these names; nothing here names an OS type.
 //
 // Result codes: 0 is success; otherwise the system's error code, 100 for a read
 // that delivered fewer bytes than one record, 101 for a write that stored fewer.
@@ -25,6 +25,12 @@ void startPlatform(int argc, char** argv);
 
 /// Writes the bytes unchanged to standard output, at once; returns a result code.
 int consoleWriteBytes(const char* bytes, uint32_t count);
+/// True when standard output is a terminal, where a line can be overwritten
+/// (Linux only; the other targets answer true, as their console always allows it).
+bool consoleIsTerminal();
+/// True when the console shows UTF-8 (the locale's character set, Linux only);
+/// false where it shows the OEM code page's bytes.
+bool consoleShowsUtf8();
 
 // ---- command line ----------------------------------------------------------
 
@@ -94,6 +100,10 @@ bool findNext(ShortText* name);
 
 /// The full path of a relative path or mask, in the target's form.
 ShortText expandPath(const ShortText& path);
+/// The folder that keeps the user's state file, with its trailing separator,
+/// created when missing; a result code. Linux only: the other targets keep the
+/// state file beside the program and answer with an empty folder.
+int userStateFolder(ShortText* folder);
 
 // ---- clock and idle --------------------------------------------------------
 
@@ -111,6 +121,10 @@ inline constexpr int32_t kDosTicksPerDay = 0x1800B0;
 bool releaseTimeSlice(int count);
 /// Waits about the given number of milliseconds (the state file's poll); no busy loop.
 void pauseMilliseconds(int32_t milliseconds);
+/// Minutes by which the given local date and time lies ahead of UTC, daylight
+/// saving time counted (negative west of UTC). Linux only: the other targets
+/// know no time zone and answer 0.
+int32_t utcOffsetMinutes(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute, int32_t second);
 
 // ---- memory and process ----------------------------------------------------
 

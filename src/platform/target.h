@@ -4,10 +4,10 @@
 
 #include "base/short_text.h"
 
-/// The three targets one source tree builds for.
-enum class Target { Windows = 1, Os2 = 2, Dos = 3 };
+/// The targets one source tree builds for: the three of the specification and Linux.
+enum class Target { Windows = 1, Os2 = 2, Dos = 3, Linux = 4 };
 
-/// The target this build is for; the build sets QLUME_TARGET to 1, 2 or 3.
+/// The target this build is for; the build sets QLUME_TARGET to 1, 2, 3 or 4.
 inline constexpr Target kTarget = static_cast<Target>(QLUME_TARGET);
 
 /// The target's identification texts, in one table.
@@ -18,7 +18,11 @@ struct TargetTexts {
 
 inline constexpr TargetTexts kTargetTexts = kTarget == Target::Windows ? TargetTexts{"W32", "/W32"}
                                             : kTarget == Target::Os2   ? TargetTexts{"OS2", "/2"}
-                                                                       : TargetTexts{"DOS", ""};
+                                            : kTarget == Target::Dos   ? TargetTexts{"DOS", ""}
+                                                                       : TargetTexts{"LNX", "/LNX"};
+
+/// What separates the folders of a path: '/' on Linux, '\\' elsewhere.
+inline constexpr char kPathSeparator = kTarget == Target::Linux ? '/' : '\\';
 
 /// The program's name and version, as its identification texts show them.
 inline constexpr const char* kProgramName = "Q-Lume";

@@ -30,6 +30,8 @@ constexpr int32_t kMaxPacketKb = 2097151;  // the largest kB count whose bytes f
 // The Windows and OS/2 splitters keep blanks that stood between the user's
 // quotes inside one parameter, and only there; DOS splits at every blank.
 constexpr bool kQuotedBlanksStay = kTarget != Target::Dos;
+// A switch starts with "-", or "/" where a path cannot: on Linux "/" starts a path.
+constexpr bool kSlashSwitches = kTarget != Target::Linux;
 constexpr CharSet kNoDelimiters{};
 
 bool endedAtComma(const SwitchScan& s) {
@@ -76,7 +78,9 @@ void readArea(SwitchScan& s) {
   if (!endedAtComma(s)) return;
   settings.packetDir = blankValue(s);
   if (settings.packetDir.length == 0) settings.packetDir = makeText(".");
-  if (byteAt(settings.packetDir, settings.packetDir.length) != '\\') appendChar(settings.packetDir, '\\');
+  if (byteAt(settings.packetDir, settings.packetDir.length) != kPathSeparator) {
+    appendChar(settings.packetDir, kPathSeparator);
+  }
 }
 
 void readFrom(SwitchScan& s) { readPartyFields(s, settings.fromName, settings.fromMsgIdAddress, settings.fromAddress); }
@@ -102,6 +106,8 @@ const SwitchRow kSwitchTable[kSwitchCount] = {
 
 namespace {
 
+bool startsSwitch(char c) { return c == '-' || (kSlashSwitches && c == '/'); }
+
 // The row of a switch letter, or none.
 const SwitchRow* findSwitch(char letter) {
   for (const SwitchRow& row : kSwitchTable) {
@@ -116,7 +122,7 @@ void walkSwitches(int first, int last) {
     SwitchScan s;
     s.paramText = paramStr(index);
     s.paramIndex = index;
-    if (s.paramText.length == 0 || (s.paramText.chars[0] != '-' && s.paramText.chars[0] != '/')) continue;
+    if (s.paramText.length == 0 || !startsSwitch(s.paramText.chars[0])) continue;
     // A lone "-" or "/" names no switch at all.
     if (s.paramText.length < 2) fatalError(makeText("Invalid parameter: -"));
     char letter = lowerChar(s.paramText.chars[1]);
@@ -197,7 +203,7 @@ void parseCommandLine() {
   if (last >= 2) {
     settings.packetName = paramStr(2);
     uint8_t first = settings.packetName.length > 0 ? byteAt(settings.packetName, 1) : 0;
-    packetNameGiven = first != '-' && first != '/';
+    packetNameGiven = !startsSwitch(static_cast<char>(first));
     walkSwitches(packetNameGiven ? 3 : 2, last);
   }
   applyChecksAndDefaults();

@@ -18,11 +18,28 @@ int32_t runStartTick = 0;
 
 namespace {
 
+// Linux: --help or --version as the only parameter answers on standard output
+// and ends the run with exit code 0, before the banner, as GNU programs do.
+void answerInfoOption() {
+  if (paramCount() != 1) return;
+  ShortText option = paramStr(1);
+  if (option == "--help") {
+    putUsageScreen();
+  } else if (option == "--version") {
+    consoleLine(releaseText());
+  } else {
+    return;
+  }
+  consoleFlush();
+  endProgram(0);
+}
+
 void startUp() {
   // A run that ends through a failed operation keeps the dates it handed out.
   setFailureCleanup(saveStateAfterFailure);
   setFileOpenMode(kStateFileMode);
   if (kTarget == Target::Dos && inOs2DosSession()) setWindowTitle();
+  if constexpr (kTarget == Target::Linux) answerInfoOption();
   consoleLine("");
   consoleLine(releaseText());
   // A console that cannot be written ends the run here, before the state file
@@ -31,19 +48,25 @@ void startUp() {
   consoleFlush();
   programDir = directoryPart(paramStr(0));
   if (paramCount() < 1) fatalError(makeText("Too few parameters"));
+  // An installed program's folder is not the user's to write: on Linux the
+  // state file lives in the user's state folder.
+  if constexpr (kTarget == Target::Linux) {
+    if (userStateFolder(&programDir) != 0) fatalError(makeText("Can't create tempfile"));
+  }
   if (!readStateFile()) fatalError(makeText("Can't create tempfile"));
   parseCommandLine();
 }
 
 void postFile(const ShortText& inputPath, const ShortText& foundName) {
   lastIdleTick = tickCount();
-  consolePut("[\xFB] Processing: ");
-  consoleLine(lowerCase(foundName));
+  consoleStatus(kMarkDone);
+  consolePut("Processing: ");
+  consoleLine(shownName(foundName));
   int32_t result = processFile(inputPath, settings.packetName, settings);
-  // Over the open progress line these two bytes replace its bracket and mark.
-  consolePut(result == 0 ? "[-" : "[\xFB");
-  consoleEndLine();
-  consoleLine("[\xFB] Done");
+  // Over the open progress line the result replaces its bracket and mark.
+  consoleResultMark(result == 0 ? kMarkFailed : kMarkDone);
+  consoleStatus(kMarkDone);
+  consoleLine("Done");
   consoleLine("");
 }
 
@@ -74,7 +97,8 @@ void runProgram() {
   // in the state file even when the console fails at the very end.
   writeStateFile();
   ShortText elapsed = elapsedText(seconds);
-  consolePut("[\xFB] Time pass: ");
+  consoleStatus(kMarkDone);
+  consolePut("Time pass: ");
   consoleLine(makeText(elapsed.chars + 6, 8));
   consoleFlush();
   endProgram(0);

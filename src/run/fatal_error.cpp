@@ -5,14 +5,19 @@
 #include "run/switch_table.h"
 #include "text/path_parts.h"
 
-void fatalError(const ShortText& message) {
-  consolePut("[\xFB] Error: ");
-  consoleLine(message);
+void putUsageScreen() {
   consolePut("Usage: ");
   consolePut(fileNamePart(paramStr(0)));
   consoleLine(" Text.Txt [Packet.Pkt] [<Switches>]");
   consoleLine("Switches:");
   for (const SwitchRow& row : kSwitchTable) consoleLine(row.usage);
+}
+
+void fatalError(const ShortText& message) {
+  consoleStatus(kMarkDone);
+  consolePut("Error: ");
+  consoleLine(message);
+  putUsageScreen();
   consoleFlush();
   endProgram(1);
 }

@@ -1,10 +1,14 @@
 #include "text/path_parts.h"
 
 #include "platform/target.h"
+#include "text/case_map.h"
 
+// A drive's colon ends the folder part too, except on Linux, where a colon is
+// an ordinary character of a name.
 static int lastSeparator(const ShortText& path) {
   for (int pos = path.length; pos >= 1; --pos) {
-    if (byteAt(path, pos) == '\\' || byteAt(path, pos) == ':') return pos;
+    char c = static_cast<char>(byteAt(path, pos));
+    if (c == kPathSeparator || (kTarget != Target::Linux && c == ':')) return pos;
   }
   return 0;
 }
@@ -25,4 +29,9 @@ ShortText directoryPart(const ShortText& path) {
   int sep = lastSeparator(path);
   if (kTarget == Target::Dos && sep > 67) sep = 67;
   return makeText(path.chars, sep);
+}
+
+ShortText shownName(const ShortText& name) {
+  if constexpr (kTarget == Target::Linux) return name;
+  return lowerCase(name);
 }

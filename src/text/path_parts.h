@@ -5,3 +5,6 @@
 ShortText fileNamePart(const ShortText& path);
 /// Everything up to and including the last "\" or ":" (DOS: at most 67 characters).
 ShortText directoryPart(const ShortText& path);
+/// A file name or path as the console shows it: lower-cased where names ignore
+/// case; on Linux, where the case of a letter names another file, as it is.
+ShortText shownName(const ShortText& name);

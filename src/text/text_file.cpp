@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "console/io_failure.h"
+#include "platform/target.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -40,13 +42,26 @@ uint32_t fill(TextFile& text, uint32_t want) {
   return text.end - text.start;
 }
 
+constexpr bool kWatchUtf8 = kTarget == Target::Linux;
+
 // The first piece of a line longer than 255 bytes: through its last blank
-// among the first 255, or 255 bytes where there is none.
-uint32_t pieceLength(const char* line) {
+// among the first 255, or 255 bytes where there is none; on Linux not inside
+// a UTF-8 character that continues at next, the byte behind them.
+uint32_t pieceLength(const char* line, char next) {
   for (uint32_t n = kMaxTextLine; n > 0; --n) {
     if (line[n - 1] == kBlank) return n;
   }
+  if constexpr (kWatchUtf8) return utf8PieceEnd(line, kMaxTextLine, static_cast<uint8_t>(next));
   return kMaxTextLine;
+}
+
+// Notes what a line with bytes above 0x7F holds; once a text is known not to
+// be UTF-8, its lines need no more looking at.
+void noteLine(TextFile& text, const char* line, uint32_t n) {
+  if (text.notUtf8) return;
+  Utf8Scan scan = scanUtf8(line, n);
+  text.highBytes = text.highBytes || scan.highBytes;
+  text.notUtf8 = !scan.valid;
 }
 
 // ---- eight bytes at a time --------------------------------------------------
@@ -78,12 +93,15 @@ uint32_t firstMarked(uint64_t mask) {
 
 // Copies the bytes at from to to until a CR or LF, at most window bytes, NULs
 // as blanks; gives the count before the line end, window when none came. It
-// reads and writes up to seven bytes beyond what it gives.
-uint32_t copyLine(const char* from, char* to, uint32_t window) {
+// reads and writes up to seven bytes beyond what it gives. With kWatch, seen
+// collects the bits of every byte it loaded: whether any was above 0x7F.
+template <bool kWatch>
+uint32_t copyLine(const char* from, char* to, uint32_t window, uint64_t& seen) {
   uint32_t n = 0;
   for (;;) {
     uint64_t v = load8(from + n);
     store8(to + n, v);
+    if constexpr (kWatch) seen |= v;
     uint64_t stops = stopBytes(v);
     if (stops == 0) {
       n += 8;
@@ -129,14 +147,17 @@ uint32_t readTextLines(TextFile& text, char* dest, uint32_t room) {
       char* to = dest + done;
       auto avail = static_cast<uint32_t>(end - from);
       uint32_t window = avail < kMaxTextLine + 1 ? avail : kMaxTextLine + 1;
-      uint32_t n = copyLine(from, to, window);
+      uint64_t seen = 0;
+      uint32_t n = copyLine<kWatchUtf8>(from, to, window, seen);
       uint32_t taken = n;
       if (n < window) {
         taken = n + 1;
         if (from[n] == kCr && taken < avail && from[taken] == kLf) ++taken;
       } else if (window > kMaxTextLine) {
-        n = taken = pieceLength(to);
+        n = taken = pieceLength(to, from[kMaxTextLine]);
       }
+      // Only a line that showed a byte above 0x7F is looked at again.
+      if (kWatchUtf8 && (seen & ~kLow7) != 0) noteLine(text, to, n);
       to[n] = kCr;
       done += n + 1;
       from += taken;

@@ -12,6 +12,9 @@ struct TextFile {
   uint32_t start = 0;  ///< next unread byte in buffer
   uint32_t end = 0;    ///< bytes of the text held in buffer (up to a Ctrl-Z)
   bool ended = false;  ///< nothing more to read: the file's end or a Ctrl-Z came
+  /// Linux only: what the lines read since the caller last cleared it held.
+  bool highBytes = false;  ///< a byte above 0x7F
+  bool notUtf8 = false;    ///< bytes that are not well-formed UTF-8
 };
 
 /// The longest line a text gives; a longer one is broken into pieces.
@@ -28,9 +31,11 @@ bool textAtEnd(TextFile& text);
 /// bytes are copied and the text has not ended; returns the bytes copied. A line
 /// is at most 255 bytes: CR, LF and CR LF each end a line, and a longer line
 /// comes in pieces, each ending after the last blank among its first 255 bytes,
-/// or after 255 bytes where there is none. A NUL reads as a blank; a Ctrl-Z ends
-/// the text and is never passed. dest must hold room + kTextLinesSlack bytes;
-/// what lies behind the bytes copied there is left undefined.
+/// or after 255 bytes where there is none (on Linux, in UTF-8 text, before a
+/// character that would be split there). A NUL reads as a blank; a Ctrl-Z ends
+/// the text and is never passed. On Linux it notes highBytes and notUtf8. dest
+/// must hold room + kTextLinesSlack bytes; what lies behind the bytes copied
+/// there is left undefined.
 uint32_t readTextLines(TextFile& text, char* dest, uint32_t room);
 /// Closes the file and releases the buffer.
 void closeText(TextFile& text);

@@ -6,7 +6,7 @@
 #include "console/io_failure.h"
 #include "console/program_end.h"
 #include "platform/platform.h"
-#include "text/case_map.h"
+#include "text/path_parts.h"
 #include "time/timestamp.h"
 
 ShortText programDir;
@@ -40,8 +40,9 @@ int writeRecord(FileHandle file) {
 // The other run still holds the file past the wait: one line, and the run ends
 // before it has changed anything.
 [[noreturn]] void heldTooLong(const ShortText& name, int code) {
-  consolePut("[-] State file held by another run: ");
-  consoleLine(lowerCase(name));
+  consoleStatus(kMarkFailed);
+  consolePut("State file held by another run: ");
+  consoleLine(shownName(name));
   consoleFlush();
   endProgram(code);
 }

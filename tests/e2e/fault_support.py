@@ -17,8 +17,11 @@ import harness
 import wine
 
 CLOCK = harness.DEFAULT_CLOCK
-NATIVE_TARGETS = ('os2', 'dos')
+NATIVE_TARGETS = ('os2', 'dos', 'lnx')
 ALL_TARGETS = NATIVE_TARGETS + ('w32',)
+# Where a file's permission bits hold: the stand-ins check them, and Linux
+# itself does unless the tests run as root (Wine lets root write anything).
+PERMISSION_TARGETS = ('os2', 'dos') + (('lnx',) if os.geteuid() != 0 else ())
 RUN_TIMEOUT = harness.RUN_TIMEOUT
 CHECK = harness.CHECK
 PACKET_HEADER_SIZE = 58
@@ -70,17 +73,21 @@ class Workspace(harness.Workspace):
         shutil.rmtree(copy.work)
         shutil.copytree(self.bin, copy.bin, symlinks=True)
         shutil.copytree(self.work, copy.work, symlinks=True)
+        if os.path.isdir(self.state_home):
+            shutil.copytree(self.state_home, copy.state_home, symlinks=True)
         return copy
 
     @property
     def state_path(self):
         """The state file beside the program, whether there or not."""
+        if self.target == 'lnx':
+            return pathlib.Path(self.state_location())
         return pathlib.Path(self.state_file() or self.bin / harness.STATE_FILE)
 
     def _command(self, args):
         if self.target == 'dos' and len(' '.join(args)) > DOS_TAIL_LIMIT:
             raise ValueError('the DOS command tail holds at most %d characters: %r' % (DOS_TAIL_LIMIT, args))
-        return [str(self.program)] + list(args)
+        return [str(self.program)] + harness.host_words(self.target, args)
 
     def run(self, args, cwd=None, clock=CLOCK, fault=None, timeout=RUN_TIMEOUT):
         """Runs the program in work/ (or cwd), with the write-fault setting
@@ -91,7 +98,7 @@ class Workspace(harness.Workspace):
                 raise ValueError('the write-fault library does not reach Wine')
             result = self.run_full(args, cwd, clock)
             return result.stdout, result.code
-        env = harness._native_env(clock)
+        env = harness._native_env(clock, self)
         if fault is not None:
             env['LD_PRELOAD'] = env['LD_PRELOAD'] + ' ' + str(fault_library())
             env['QLUME_WRITE_FAULT'] = fault
@@ -103,7 +110,7 @@ class Workspace(harness.Workspace):
 
     def start(self, args, clock=CLOCK):
         """Starts the program in work/ and gives the running process."""
-        return subprocess.Popen(self._command(args), cwd=str(self.work), env=harness._native_env(clock),
+        return subprocess.Popen(self._command(args), cwd=str(self.work), env=harness._native_env(clock, self),
                                 stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def write(self, name, data):
@@ -260,11 +267,13 @@ def results(out):
     """(file name, posted) for every input file the console reports, in order."""
     found = []
     for block in out.split(b'[' + CHECK + b'] Processing: ')[1:]:
-        name = block.split(b'\r\n', 1)[0]
-        done = block.find(b'\r\n[' + CHECK + b'] Done\r\n')
+        lines = harness.console_lines(block)
+        name = lines[0]
+        done = lines.index(b'[' + CHECK + b'] Done') if b'[' + CHECK + b'] Done' in lines else 0
         if done < 2:
             raise AssertionError('no result mark for %r in %r' % (name, block))
-        mark = block[done - 2:done]
+        # Behind the open line's CR, or at the start of a line that was held whole.
+        mark = lines[done - 1].split(b'\r')[-1][:2]
         if mark not in (b'[' + CHECK, b'[-'):
             raise AssertionError('result mark %r for %r' % (mark, name))
         found.append((name.decode('latin-1'), mark == b'[' + CHECK))
@@ -273,7 +282,7 @@ def results(out):
 
 def ended_normally(out):
     """True when the run's last line is the elapsed-time line."""
-    lines = out.split(b'\r\n')
+    lines = harness.console_lines(out)
     return len(lines) >= 2 and lines[-1] == b'' and lines[-2].startswith(b'[' + CHECK + b'] Time pass: ')
 
 

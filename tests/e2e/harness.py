@@ -11,19 +11,26 @@ gets that joined line through wine.py, so ['-S"Hello', 'world"'] gives every
 target the line -S"Hello world". A run's clock stands still at the given local
 time (libfaketime for the native builds, wine.py's own library under Wine).
 
+The Linux program (lnx) takes the host words as they are; paths in the tests'
+arguments are written with backslashes and reach it with slashes. Its state
+file lies in <tmp>/qNNNN/state/qlume/ (XDG_STATE_HOME), its lines end with LF
+and, with LC_ALL=C, its marks are the same bytes as the other targets'.
+
 The programs come from QLUME_BUILD_DIR (default: build/ of the source tree).
 """
 import glob
 import os
 import pathlib
 import random
+import re
+import shlex
 import shutil
 import stat
 import subprocess
 import tempfile
 import unittest
 
-TARGETS = ('os2', 'dos', 'w32')
+TARGETS = ('os2', 'dos', 'w32', 'lnx')
 DEFAULT_CLOCK = '2000-01-05 09:07:03'
 STATE_FILE = 'Q$Lume.$$$'
 CHECK = b'\xfb'
@@ -38,6 +45,7 @@ PROGRAMS = {
     # The DOS build answering as a DOS window of OS/2 does; it shows its window
     # title calls on standard error.
     'dos-os2window': ('qlume-dos-os2window', 'QLUME.EXE', b'DOS'),
+    'lnx': ('qlume', 'qlume', b'LNX'),
 }
 
 SWITCH_LINES = (b"Switches:\r\n"
@@ -47,6 +55,26 @@ SWITCH_LINES = (b"Switches:\r\n"
                 b" -S[<Message subject>]\r\n"
                 b" -O[<Message origin>]\r\n"
                 b" -M[<Message size (kB)>][,<Packet size (kB)>]\r\n")
+
+
+def eol(target):
+    """The bytes that end a console line."""
+    return b'\n' if target == 'lnx' else b'\r\n'
+
+
+def console_lines(out):
+    """The console's lines, whatever ends them (the last one is what follows the last line end)."""
+    return re.split(rb'\r?\n', out)
+
+
+def host_words(target, args):
+    """The words a test gives, as the target's program gets them. The tests
+    write them as typed on a command line; for Linux a shell has taken the
+    double quotes away, and paths use slashes."""
+    if target != 'lnx':
+        return list(args)
+    line = ' '.join(a if isinstance(a, str) else a.decode('latin-1') for a in args).replace('\\', '/')
+    return [w.encode('latin-1') for w in shlex.split(line)]
 
 
 def build_dir():
@@ -113,25 +141,25 @@ def program_name(target):
 
 def banner(target):
     """The first two lines of every run."""
-    return b'\r\nQ-Lume 0.06/Beta/' + PROGRAMS[target][2] + b'\r\n'
+    return eol(target) + b'Q-Lume 0.06/Beta/' + PROGRAMS[target][2] + eol(target)
 
 
 def usage_screen(target, name=None):
     """The usage screen; its first line shows the program's file name, by
     default that of the workspace's copy."""
     name = program_name(target) if name is None else name
-    return b'Usage: ' + name + b' Text.Txt [Packet.Pkt] [<Switches>]\r\n' + SWITCH_LINES
+    return (b'Usage: ' + name + b' Text.Txt [Packet.Pkt] [<Switches>]\r\n' + SWITCH_LINES).replace(b'\r\n', eol(target))
 
 
 def fatal_output(target, message):
     """The whole output of a run that ends in a fatal error with message (bytes)."""
-    return banner(target) + b'[' + CHECK + b'] Error: ' + message + b'\r\n' + usage_screen(target)
+    return banner(target) + b'[' + CHECK + b'] Error: ' + message + eol(target) + usage_screen(target)
 
 
 def processing_names(stdout):
     """The file names of the Processing lines, in order."""
     prefix = b'[' + CHECK + b'] Processing: '
-    return [line[len(prefix):] for line in stdout.split(b'\r\n') if line.startswith(prefix)]
+    return [line[len(prefix):] for line in console_lines(stdout) if line.startswith(prefix)]
 
 
 def _as_bytes(word):
@@ -149,9 +177,12 @@ def _make_short_dir():
             continue
 
 
-def _native_env(clock):
+def _native_env(clock, workspace=None):
     env = {k: v for k, v in os.environ.items() if k not in ('LD_PRELOAD', 'FAKETIME')}
     env['TZ'] = 'UTC'
+    if workspace is not None and workspace.target == 'lnx':
+        env['XDG_STATE_HOME'] = str(workspace.state_home)
+        env['LC_ALL'] = 'C'
     if clock is not None:
         env.update(LD_PRELOAD=faketime_library(), FAKETIME=clock, DONT_FAKE_MONOTONIC='1')
     return env
@@ -177,6 +208,7 @@ class Workspace:
         os.mkdir(self.bin)
         os.mkdir(self.work)
         self.program = os.path.join(self.bin, PROGRAMS[target][1])
+        self.state_home = os.path.join(self.root, 'state')
         shutil.copy2(str(built_program(target)), self.program)
 
     def path(self, *parts):
@@ -199,21 +231,38 @@ class Workspace:
         return path
 
     def state_file(self):
-        """The state file beside the program (DOS spells it in upper case), or None."""
+        """The state file beside the program (DOS spells it in upper case; Linux
+        keeps it in the state folder), or None."""
+        if self.target == 'lnx':
+            path = os.path.join(str(self.state_home), 'qlume', STATE_FILE)
+            return path if os.path.isfile(path) else None
         for name in os.listdir(self.bin):
             if name.upper() == STATE_FILE.upper():
                 return os.path.join(self.bin, name)
         return None
 
-    def run_full(self, args, cwd=None, clock=DEFAULT_CLOCK, merge_stderr=False):
+    def state_location(self):
+        """Where the program keeps its state file (its folder made for Linux),
+        for a test that puts one there itself."""
+        if self.target == 'lnx':
+            folder = os.path.join(str(self.state_home), 'qlume')
+            os.makedirs(folder, exist_ok=True)
+            return os.path.join(folder, STATE_FILE)
+        return os.path.join(self.bin, STATE_FILE)
+
+    def run_full(self, args, cwd=None, clock=DEFAULT_CLOCK, merge_stderr=False, extra_env=None):
         """Runs the program with the host words args in cwd (default work/).
-        merge_stderr puts standard error into stdout, in the order written."""
+        merge_stderr puts standard error into stdout, in the order written;
+        extra_env adds to the environment of a native run (a time zone, say)."""
         cwd = self.work if cwd is None else cwd
         if self.target == 'w32':
             raw = b' '.join(_as_bytes(a) for a in args)
             stdout, code = _wine().run_w32(self.program, raw, cwd, clock)
             return RunResult(stdout, b'', code)
-        done = subprocess.run([self.program] + [_as_bytes(a) for a in args], cwd=cwd, env=_native_env(clock),
+        env = _native_env(clock, self)
+        env.update(extra_env or {})
+        done = subprocess.run([self.program] + [_as_bytes(a) for a in host_words(self.target, args)], cwd=cwd,
+                              env=env,
                               stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                               stderr=subprocess.STDOUT if merge_stderr else subprocess.PIPE, timeout=RUN_TIMEOUT)
         return RunResult(done.stdout, done.stderr or b'', done.returncode)

@@ -11,6 +11,7 @@ import unittest
 
 import crashmail
 import fault_support as fs
+import harness
 
 NAMED = 'daily001.pkt'
 SENDER = '-F,2:5020/2'
@@ -226,10 +227,10 @@ CASES = [
          check=check_no_packet_anywhere),
     # Wine lets root write whatever the permission bits say: these are for the stand-ins.
     Case('a read-only packet folder', read_only_packet_folder, posted=[('a.txt', False)],
-         check=check_folder_left_empty('out'), targets=fs.NATIVE_TARGETS),
+         check=check_folder_left_empty('out'), targets=fs.PERMISSION_TARGETS),
     Case('a packet name that is a folder', packet_name_is_a_folder, posted=[('a.txt', False)],
          check=check_folder_left_empty(NAMED)),
-    Case('a read-only packet', read_only_packet, posted=[('a.txt', False)], targets=fs.NATIVE_TARGETS),
+    Case('a read-only packet', read_only_packet, posted=[('a.txt', False)], targets=fs.PERMISSION_TARGETS),
     Case('a short file under the packet name', no_packet_under_the_name(b'not a packet\r\n'),
          posted=[('a.txt', False)], check=check_untouched_and_said_once(b'not a packet\r\n')),
     Case('an empty file under the packet name: a packet cut short by a crash', no_packet_under_the_name(b''),
@@ -245,7 +246,7 @@ CASES = [
     Case('a state file that is a folder', state_file_as('folder'), fatal=b"Can't create tempfile",
          check=check_no_packet_anywhere),
     Case('a read-only state file', state_file_as('read-only'), fatal=b"Can't create tempfile",
-         check=check_no_packet_anywhere, targets=fs.NATIVE_TARGETS),
+         check=check_no_packet_anywhere, targets=fs.PERMISSION_TARGETS),
     Case('a state file of two bytes', state_file_as(b'\x01\x02'), io_error=100, check=check_no_packet_anywhere),
     Case('blanks in the input path', blanks_in_the_input_path, posted=[('a.txt', True)], body=[b'Hello', b'World'],
          targets=('os2', 'w32')),
@@ -281,10 +282,11 @@ class BadInputTest(fs.TargetTestCase):
             self.assertEqual(ws.packets(), packets_before)
         if case.fatal is not None:
             self.assertEqual(code, 1, out)
-            self.assertIn(b'] Error: ' + case.fatal + b'\r\n' + USAGE_START, out)
+            self.assertIn(b'] Error: ' + case.fatal + harness.eol(ws.target) + USAGE_START, out)
         elif case.io_error is not None:
             self.assertEqual(code, case.io_error, out)
-            self.assertTrue(out.endswith(b'\r\n[-] I/O error %d\r\n' % case.io_error), out)
+            eol = harness.eol(ws.target)
+            self.assertTrue(out.endswith(eol + b'[-] I/O error %d' % case.io_error + eol), out)
             self.assertEqual(ws.state(), state_before)
         else:
             self.assertEqual(code, 0, out)

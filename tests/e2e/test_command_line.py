@@ -30,6 +30,11 @@ ERRORS = [
 ]
 
 
+def open_end(target):
+    """What follows the Writing line: its CR, or in a Linux log the line end."""
+    return b'\n' if target == 'lnx' else b'\r'
+
+
 def packet_files(folder):
     return sorted(n for n in os.listdir(folder) if n.lower().endswith('.pkt'))
 
@@ -62,6 +67,9 @@ class CommandLineErrorsTest(harness.TargetTestCase):
     def test_user_errors_give_the_error_line_and_usage_screen(self):
         for target in harness.TARGETS:
             for args, message in ERRORS:
+                # On Linux "/" starts a path, never a switch.
+                if target == 'lnx' and any(isinstance(a, str) and a.startswith('/') for a in args):
+                    continue
                 with self.subTest(target=target, args=args):
                     ws = self.workspace(target)
                     ws.write('a.txt')
@@ -99,7 +107,8 @@ class CommandLineSettingsTest(harness.TargetTestCase):
                 self.assertEqual((m.to_name, m.from_name, m.subject), (b'All', b'Q-Lume', b'Something'))
                 self.assertEqual(m.lines()[0], b'AREA:ECHO')
                 self.assertIn(b' * Origin: -=( Automatically posted message )=- (1:234/5)', m.lines())
-                self.assertIn(b'] Writing: ' + name.lower().encode() + b' (1:234/5 -> 1:234/5 via )\r', out)
+                self.assertIn(b'] Writing: ' + name.lower().encode() + b' (1:234/5 -> 1:234/5 via )' + open_end(target),
+                              out)
 
     def test_packet_folder_and_given_name(self):
         # (area switch, packet name parameter, folder below work/, file name there)
@@ -131,7 +140,7 @@ class CommandLineSettingsTest(harness.TargetTestCase):
                 self.assertEqual((kludge(m, b'FMPT'), kludge(m, b'TOPT')), (b'6', b'1'))
                 dest_node, dest_net = struct.unpack_from('<HH', m.header, 4)[0], struct.unpack_from('<H', m.header, 8)[0]
                 self.assertEqual((dest_net, dest_node), (234, 0))
-                self.assertIn(b'(1:234/5.6 -> 1:234/7.1 via 1:234/0)\r', out)
+                self.assertIn(b'(1:234/5.6 -> 1:234/7.1 via 1:234/0)' + open_end(target), out)
 
     def test_quoted_values_give_the_same_on_every_target(self):
         # DOS keeps the quotes and joins the words itself; Windows and OS/2 remove

@@ -21,8 +21,13 @@ EARLIER_CLOCK = '2000-01-04 08:00:00'
 # (DOS takes it as a write that stored nothing), and a pipe nobody reads
 # (OS/2's broken pipe, DOS's write fault; Windows says broken pipe, that the
 # pipe is being closed, or that no process is at its other end).
-FULL_CODES = {'os2': {112}, 'dos': {101}, 'w32': {112}}
-PIPE_CODES = {'os2': {109}, 'dos': {29}, 'w32': {109, 232, 233}}
+# Linux says ENOSPC and EPIPE.
+FULL_CODES = {'os2': {112}, 'dos': {101}, 'w32': {112}, 'lnx': {28}}
+PIPE_CODES = {'os2': {109}, 'dos': {29}, 'w32': {109, 232, 233}, 'lnx': {32}}
+# Where a progress line goes out before its packet is touched. The Linux
+# program in a pipe holds the line back and writes it once, with its result
+# (test_linux.py).
+OPEN_LINE_TARGETS = ('os2', 'dos')
 
 
 def run_into(ws, args, stdout):
@@ -32,7 +37,7 @@ def run_into(ws, args, stdout):
         import wine
         _, code = wine.run_w32(ws.program, ' '.join(args), ws.work, harness.DEFAULT_CLOCK, stdout=stdout)
         return code
-    done = subprocess.run([str(ws.program)] + args, cwd=str(ws.work), env=harness._native_env(harness.DEFAULT_CLOCK),
+    done = subprocess.run([str(ws.program)] + args, cwd=str(ws.work), env=harness._native_env(harness.DEFAULT_CLOCK, ws),
                           stdin=subprocess.DEVNULL, stdout=stdout, stderr=subprocess.PIPE, timeout=harness.RUN_TIMEOUT)
     return done.returncode
 
@@ -111,7 +116,7 @@ class UnwritableConsoleTest(unittest.TestCase):
         # The k-th write to standard output fails, and that one alone, so the
         # failure report shows what had gone out before it.
         args = ['in\\*.txt', 'p.pkt', '-Aecho', '-F,2:5020/1']
-        for target in fs.NATIVE_TARGETS:
+        for target in OPEN_LINE_TARGETS:
             code = min(FULL_CODES[target])
             report = b'[-] I/O error %d\r\n' % code
             first_file = (b'[' + fs.CHECK + b'] Processing: a.txt\r\n[' + fs.CHECK + b'] Area: ECHO\r\n'
@@ -151,7 +156,7 @@ class UnwritableConsoleTest(unittest.TestCase):
         # The third write is the Writing line of the packet the text rolls over
         # into: the first packet already holds parts of the text, and they go.
         args = ['long.txt', 'p.pkt', '-Aecho', '-F,2:5020/1', '-M1,1']
-        for target in fs.NATIVE_TARGETS:
+        for target in OPEN_LINE_TARGETS:
             with self.subTest(target=target):
                 if fs.missing(target, faults=True):
                     self.skipTest(fs.missing(target, faults=True))
@@ -177,15 +182,22 @@ class NotAPacketReportTest(harness.TargetTestCase):
                 writing = b'[\xfa] Writing: junk.pkt (2:5020/1 -> 2:5020/1)'
                 report = b'[-] Not a packet, left untouched: junk.pkt'
                 check = b'[' + harness.CHECK + b'] '
-                # The Writing line ends with CR LF; the report stays open with a
-                # CR and takes the file's result mark over its own "[-".
-                self.assertEqual(out, harness.banner(target) +
-                                 check + b'Processing: a.txt\r\n' +
-                                 check + b'Area: ECHO\r\n' +
-                                 writing + b'\r\n' +
-                                 report + b'\r' + b'[-\r\n' +
-                                 check + b'Done\r\n\r\n' +
-                                 check + b'Time pass: 00:00:00\r\n')
+                if target == 'lnx':
+                    # Each a whole line of its own: the report carries the result mark.
+                    self.assertEqual(out, harness.banner(target) +
+                                     check + b'Processing: a.txt\n' + check + b'Area: ECHO\n' +
+                                     writing + b'\n' + report + b'\n' +
+                                     check + b'Done\n\n' + check + b'Time pass: 00:00:00\n')
+                else:
+                    # The Writing line ends with CR LF; the report stays open with a
+                    # CR and takes the file's result mark over its own "[-".
+                    self.assertEqual(out, harness.banner(target) +
+                                     check + b'Processing: a.txt\r\n' +
+                                     check + b'Area: ECHO\r\n' +
+                                     writing + b'\r\n' +
+                                     report + b'\r' + b'[-\r\n' +
+                                     check + b'Done\r\n\r\n' +
+                                     check + b'Time pass: 00:00:00\r\n')
                 self.assertEqual(terminal_view(out)[4:7], [writing, report, check + b'Done'])
                 with open(ws.path('junk.pkt'), 'rb') as f:
                     self.assertEqual(f.read(), b'not a packet\r\n')

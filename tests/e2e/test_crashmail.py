@@ -32,8 +32,8 @@ SUBJECT_LIMIT = 71
 # The longest line of a message's body.
 LINE_LIMIT = 255
 
-PID = {'w32': b'Q-Lume/W32 0.06', 'os2': b'Q-Lume/2 0.06', 'dos': b'Q-Lume 0.06'}
-VIA_VERSION = {'w32': b'0.06/Beta/W32', 'os2': b'0.06/Beta/OS2', 'dos': b'0.06/Beta/DOS'}
+PID = {'w32': b'Q-Lume/W32 0.06', 'os2': b'Q-Lume/2 0.06', 'dos': b'Q-Lume 0.06', 'lnx': b'Q-Lume/LNX 0.06'}
+VIA_VERSION = {'w32': b'0.06/Beta/W32', 'os2': b'0.06/Beta/OS2', 'dos': b'0.06/Beta/DOS', 'lnx': b'0.06/Beta/LNX'}
 MSGID_SERIAL = re.compile(rb'^[0-9a-f]{8}$')
 GENERATED_PACKET = re.compile(r'^[0-9A-F]{8}\.pkt$', re.IGNORECASE)
 MESSAGE_DATE = '%d %b %y  %H:%M:%S'
@@ -515,6 +515,39 @@ class TossDosTest(TossScenarios, unittest.TestCase):
 
 class TossW32Test(TossScenarios, unittest.TestCase):
     target = 'w32'
+
+
+class TossLnxTest(TossScenarios, unittest.TestCase):
+    target = 'lnx'
+
+    def test_charset_and_zone_kludges_arrive_message_by_message(self):
+        # A UTF-8 text split into parts, one that is not UTF-8 and an ASCII one:
+        # each stored message carries TZUTC, CHRS exactly where its own text
+        # holds UTF-8, and every body byte. Berlin's winter and summer offsets.
+        utf8 = [b'Gr\xc3\xbc\xc3\x9fe %03d \xe2\x88\x9a ' % i + b'x' * 60 for i in range(40)]
+        ascii_first = [b'plain %03d ' % i + b'y' * 60 for i in range(14)] + utf8[:3]
+        cases = (('utf8.txt', utf8), ('koi.txt', [b'\xf0\xd2\xc9\xd7\xc5\xd4 cp866 or koi8']),
+                 ('ascii.txt', [b'just ASCII']), ('mixed.txt', ascii_first))
+        for clock, zone in (('2000-01-05 09:07:03', b'0100'), ('2000-07-05 09:07:03', b'0200')):
+            with self.subTest(clock=clock):
+                run = self.new_run()
+                for name, lines in cases:
+                    run.write(name, text_file(lines))
+                args = ['*.txt', '00000001.pkt', '-AQLUME_TEST', '-FJoe,' + FROM, '-M1']
+                result = run.workspace.run_full(args, clock=clock, extra_env={'TZ': 'Europe/Berlin'})
+                self.assertEqual(result.code, 0, result.stdout)
+                tossed = self.toss(run.packets(), areas=['QLUME_TEST'])
+                messages = tossed.areas['QLUME_TEST']
+                bodies = {}
+                for m in messages:
+                    self.assertEqual(m.kludge('TZUTC:'), zone)
+                    body = self.assert_echomail(m, b'-=( Automatically posted message )=-')
+                    holds_utf8 = any(b > 0x7f for line in body for b in line) and b'\xf0\xd2' not in b''.join(body)
+                    self.assertEqual(m.kludge('CHRS:'), b'UTF-8 4' if holds_utf8 else None, body)
+                    bodies.setdefault(m.subject, []).append(body)
+                parts = [line for body in bodies[b'Something'] for line in body
+                         if not line.startswith(b'\x10')]
+                self.assertEqual(parts, [line for _, lines in sorted(cases) for line in lines])
 
 
 if __name__ == '__main__':

@@ -175,7 +175,8 @@ class FullDiskEverywhereTest(fs.TargetTestCase):
 
     @staticmethod
     def io_error_line(out, code):
-        return out.endswith(b'\r\n[-] I/O error %d\r\n' % code) and out.count(b'I/O error') == 1
+        ends = [eol + b'[-] I/O error %d' % code + eol for eol in (b'\r\n', b'\n')]
+        return any(out.endswith(end) for end in ends) and out.count(b'I/O error') == 1
 
     def test_packets_and_state_stay_as_they_were(self):
         for target in fs.NATIVE_TARGETS:

@@ -22,6 +22,9 @@ class SpineTest(harness.TargetTestCase):
                 self.assertEqual(os.listdir(ws.work), [])
 
     def test_mask_walks_the_visible_files_by_name_without_regard_to_case(self):
+        # Linux matches as its shell does: the case of a letter counts, and names
+        # are shown as they are.
+        expected = {'lnx': [b'Alpha.txt', b'beta.txt', b'ro.txt']}
         for target in TARGETS:
             with self.subTest(target=target):
                 ws = self.workspace(target)
@@ -32,10 +35,11 @@ class SpineTest(harness.TargetTestCase):
                 stdout, code = ws.run(['*.txt'] + WALK_SWITCHES)
                 self.assertEqual(code, 0, stdout)
                 self.assertTrue(stdout.startswith(harness.banner(target)), stdout)
-                self.assertEqual(harness.processing_names(stdout),
-                                 [b'alpha.txt', b'beta.txt', b'gamma.txt', b'ro.txt'])
-                self.assertEqual(stdout.count(b'[' + CHECK + b'] Done\r\n\r\n'), 4)
-                self.assertTrue(stdout.endswith(b'[' + CHECK + b'] Time pass: 00:00:00\r\n'), stdout)
+                names = expected.get(target, [b'alpha.txt', b'beta.txt', b'gamma.txt', b'ro.txt'])
+                self.assertEqual(harness.processing_names(stdout), names)
+                eol = harness.eol(target)
+                self.assertEqual(stdout.count(b'[' + CHECK + b'] Done' + eol + eol), len(names))
+                self.assertTrue(stdout.endswith(b'[' + CHECK + b'] Time pass: 00:00:00' + eol), stdout)
                 self.assertIsNotNone(ws.state_file())
 
     def test_mask_over_directories_and_hidden_files_finds_nothing(self):

@@ -47,7 +47,7 @@ class StateFileTest(harness.TargetTestCase):
             with self.subTest(target=target):
                 ws = self.workspace(target)
                 ws.write('a.txt')
-                state = os.path.join(ws.bin, harness.STATE_FILE)
+                state = ws.state_location()
                 with open(state, 'wb') as f:
                     f.write(struct.pack('<i', ahead) + b'WXYZ')
                 out, code = ws.run(['a.txt', 'p.pkt'] + ECHO)
@@ -65,7 +65,7 @@ class StateFileTest(harness.TargetTestCase):
             with self.subTest(target=target, case='two bytes'):
                 ws = self.workspace(target)
                 ws.write('a.txt')
-                with open(os.path.join(ws.bin, harness.STATE_FILE), 'wb') as f:
+                with open(ws.state_location(), 'wb') as f:
                     f.write(b'\1\2')
                 out, code = ws.run(['a.txt'] + ECHO)
                 self.assertEqual(code, 100)
@@ -75,12 +75,13 @@ class StateFileTest(harness.TargetTestCase):
                     self.assertEqual(f.read(), b'\1\2')
                 self.assertEqual(os.listdir(ws.work), ['a.txt'])
             with self.subTest(target=target, case='read-only'):
-                if target == 'w32':
-                    # Wine run by root opens a read-only file for writing all the same.
+                if target == 'w32' or (target == 'lnx' and os.geteuid() == 0):
+                    # Wine, and Linux itself, run by root open a read-only file
+                    # for writing all the same.
                     continue
                 ws = self.workspace(target)
                 ws.write('a.txt')
-                state = os.path.join(ws.bin, harness.STATE_FILE)
+                state = ws.state_location()
                 with open(state, 'wb') as f:
                     f.write(b'\0\0\0\0')
                 os.chmod(state, 0o444)
@@ -89,9 +90,12 @@ class StateFileTest(harness.TargetTestCase):
 
 
 def normalized(data):
-    """A packet with each target's own marks and the MSGID serials blanked."""
-    data = re.sub(rb'Q-Lume(/W32|/2|) 0\.06\r', b'Q-Lume<mark> 0.06\r', data)
-    data = re.sub(rb'0\.06/Beta/(W32|OS2|DOS) ', b'0.06/Beta/<tag> ', data)
+    """A packet with each target's own marks and the MSGID serials blanked,
+    without the Linux program's time zone lines."""
+    data = re.sub(rb'Q-Lume(/W32|/2|/LNX|) 0\.06\r', b'Q-Lume<mark> 0.06\r', data)
+    data = re.sub(rb'0\.06/Beta/(W32|OS2|DOS|LNX) ', b'0.06/Beta/<tag> ', data)
+    # The Linux program's own kludge: the zone of each message's date.
+    data = re.sub(rb'\x01TZUTC: -?[0-9]{4}\r', b'', data)
     return re.sub(rb'(\x01MSGID: [^ ]+ )[0-9a-f]{8}\r', rb'\1<serial>\r', data)
 
 

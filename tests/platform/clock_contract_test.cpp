@@ -22,7 +22,8 @@ TEST(Clock, TickCountComesFromTheTargetsSource) {
   // OS/2: the seconds since 1995-01-01 (158144823) times 18, which passes 2^31
   // and wraps. DOS: the BIOS count since midnight, 32823 seconds at 1193180/65536
   // ticks per second.
-  const PerLayer<int64_t> ticks = {158144823LL * 18 - 4294967296LL, 597591};
+  // POSIX counts as OS/2 does.
+  const PerLayer<int64_t> ticks = {158144823LL * 18 - 4294967296LL, 597591, 158144823LL * 18 - 4294967296LL};
   EXPECT_EQ(tickCount(), thisLayer(ticks));
   EXPECT_EQ(tickCount(), thisLayer(ticks));
 }

@@ -32,37 +32,47 @@ TEST(CommandLine, SplitsTheRawLineByTheTargetsRule) {
   // OS/2 removes the quotes and keeps a quoted group's blanks; to DOS a quote
   // is an ordinary character.
   const SplitCase cases[] = {
-      {{}, {{}, {}}},
-      {{"a.txt", "x.pkt"}, {{"a.txt", "x.pkt"}, {"a.txt", "x.pkt"}}},
-      {{"-S\"Hello", "world\""}, {{"-SHello world"}, {"-S\"Hello", "world\""}}},
+      {{}, {{}, {}, {}}},
+      {{"a.txt", "x.pkt"}, {{"a.txt", "x.pkt"}, {"a.txt", "x.pkt"}, {"a.txt", "x.pkt"}}},
+      {{"-S\"Hello", "world\""}, {{"-SHello world"}, {"-S\"Hello", "world\""}, {"-S\"Hello", "world\""}}},
       {{"-S\"Hello", "big", "world\"", "-Aecho"},
-       {{"-SHello big world", "-Aecho"}, {"-S\"Hello", "big", "world\"", "-Aecho"}}},
-      {{"a\"b", "c\"d"}, {{"ab cd"}, {"a\"b", "c\"d"}}},
+       {{"-SHello big world", "-Aecho"},
+        {"-S\"Hello", "big", "world\"", "-Aecho"},
+        {"-S\"Hello", "big", "world\"", "-Aecho"}}},
+      {{"a\"b", "c\"d"}, {{"ab cd"}, {"a\"b", "c\"d"}, {"a\"b", "c\"d"}}},
       // A group that never closes runs to the end of the line.
-      {{"-S\"open", "end"}, {{"-Sopen end"}, {"-S\"open", "end"}}},
+      {{"-S\"open", "end"}, {{"-Sopen end"}, {"-S\"open", "end"}, {"-S\"open", "end"}}},
       // OS/2 skips a pair of quotes in front of a parameter.
-      {{"\"\"", "a"}, {{"a"}, {"\"\"", "a"}}},
-      {{"\"\"a"}, {{"a"}, {"\"\"a"}}},
-      {{"-S\"\""}, {{"-S"}, {"-S\"\""}}},
-      {{"a", "\""}, {{"a"}, {"a", "\""}}},
-      // Runs of codes 1 to 32 separate; empty host words add nothing.
-      {{"a", "", "b"}, {{"a", "b"}, {"a", "b"}}},
-      {{"x\ty\x01z"}, {{"x", "y", "z"}, {"x", "y", "z"}}},
+      {{"\"\"", "a"}, {{"a"}, {"\"\"", "a"}, {"\"\"", "a"}}},
+      {{"\"\"a"}, {{"a"}, {"\"\"a"}, {"\"\"a"}}},
+      {{"-S\"\""}, {{"-S"}, {"-S\"\""}, {"-S\"\""}}},
+      {{"a", "\""}, {{"a"}, {"a", "\""}, {"a", "\""}}},
+      // Runs of codes 1 to 32 separate; empty host words add nothing. POSIX
+      // takes each word as the shell handed it over, an empty one and blanks included.
+      {{"a", "", "b"}, {{"a", "b"}, {"a", "b"}, {"a", "", "b"}}},
+      {{"x\ty\x01z"}, {{"x", "y", "z"}, {"x", "y", "z"}, {"x\ty\x01z"}}},
+      {{"Weekly report", "-S Two words"},
+       {{"Weekly", "report", "-S", "Two", "words"},
+        {"Weekly", "report", "-S", "Two", "words"},
+        {"Weekly report", "-S Two words"}}},
   };
   for (const SplitCase& c : cases) checkSplitting(c);
 }
 
 TEST(CommandLine, LengthLimits) {
-  // OS/2 keeps 255 parameters of up to 255 characters; the DOS command tail
-  // holds 127 characters in all.
+  // OS/2 and POSIX keep 255 parameters of up to 255 characters; the DOS
+  // command tail holds 127 characters in all.
   std::vector<std::string> manyWords(300, "w");
   manyWords[254] = "last";
   Params first255(manyWords.begin(), manyWords.begin() + 255);
   const SplitCase cases[] = {
       {{std::string(100, 'a'), std::string(100, 'b'), "c"},
-       {{std::string(100, 'a'), std::string(100, 'b'), "c"}, {std::string(100, 'a'), std::string(26, 'b')}}},
-      {{std::string(300, 'a'), "b"}, {{std::string(255, 'a'), "b"}, {std::string(127, 'a')}}},
-      {manyWords, {first255, Params(64, "w")}},
+       {{std::string(100, 'a'), std::string(100, 'b'), "c"},
+        {std::string(100, 'a'), std::string(26, 'b')},
+        {std::string(100, 'a'), std::string(100, 'b'), "c"}}},
+      {{std::string(300, 'a'), "b"},
+       {{std::string(255, 'a'), "b"}, {std::string(127, 'a')}, {std::string(255, 'a'), "b"}}},
+      {manyWords, {first255, Params(64, "w"), first255}},
   };
   for (const SplitCase& c : cases) checkSplitting(c);
 }

@@ -14,19 +14,22 @@
 #include "platform/target.h"
 #include "text_support.h"
 
-static_assert(kTarget != Target::Windows, "the contract tests run over the OS/2 and DOS stand-in layers");
+static_assert(kTarget != Target::Windows, "the contract tests run over the OS/2 and DOS stand-ins and POSIX");
 
-/// What each layer answers.
+/// What each layer answers. The POSIX layer (the Linux program's) runs the
+/// contracts whose tables name its answer; its files, search and paths have
+/// tests of their own (posix_layer_test.cpp).
 template <typename T>
 struct PerLayer {
   T os2;
   T dos;
+  T posix = T{};
 };
 
 /// The answer of the layer this program is built over.
 template <typename T>
 const T& thisLayer(const PerLayer<T>& answers) {
-  return kTarget == Target::Os2 ? answers.os2 : answers.dos;
+  return kTarget == Target::Os2 ? answers.os2 : kTarget == Target::Dos ? answers.dos : answers.posix;
 }
 
 /// What openTextFile and readFile give of the file at path (at most 64 bytes);
@@ -42,10 +45,14 @@ inline std::string contentOf(const ShortText& path) {
   return std::string(buffer, got);
 }
 
-/// Expects path to name the host path hostPath in the target's form: OS/2 writes
-/// the host's spelling with "C:" in front; DOS writes every part as an 8.3 name
+/// Expects path to name the host path hostPath in the target's form: POSIX writes
+/// it as it is; OS/2 writes the host's spelling with "C:" in front; DOS writes every part as an 8.3 name
 /// in upper case (which host name an alias stands for, only a lookup tells).
 inline void expectTargetForm(const std::string& path, const std::string& hostPath) {
+  if (kTarget == Target::Linux) {
+    EXPECT_EQ(path, hostPath);
+    return;
+  }
   if (kTarget == Target::Os2) {
     std::string expected = "C:" + hostPath;
     for (char& c : expected) c = c == '/' ? '\\' : c;

@@ -7,7 +7,8 @@ namespace {
 TEST(System, FreeMemoryAsTheTargetCountsIt) {
   // OS/2: the smaller of the free memory and the largest a process may take;
   // DOS: its conventional memory, 8E00h paragraphs at the most.
-  const PerLayer<int32_t> most = {0x1C000000, 0x8E00 * 16};
+  // POSIX: free memory and swap, held at 2147483647.
+  const PerLayer<int32_t> most = {0x1C000000, 0x8E00 * 16, 2147483647};
   int32_t free = freeMemory();
   EXPECT_GT(free, 65535 + 1000);
   EXPECT_LE(free, thisLayer(most));
@@ -16,7 +17,7 @@ TEST(System, FreeMemoryAsTheTargetCountsIt) {
 TEST(System, TheTimeSliceAndTheWindow) {
   // The OS/2 layer does not give its slice away; the DOS stand-in's host takes
   // the multiplex call as OS/2 or Windows would.
-  EXPECT_EQ(releaseTimeSlice(1), thisLayer<bool>({false, true}));
+  EXPECT_EQ(releaseTimeSlice(1), thisLayer<bool>({false, true, false}));
   EXPECT_FALSE(inOs2DosSession());
 }
 

@@ -356,3 +356,11 @@ void exitProcess(int code) {
 bool inOs2DosSession() { return false; }
 void setWindowTitle() {}
 void restoreWindowTitle() {}
+
+bool consoleIsTerminal() { return true; }
+bool consoleShowsUtf8() { return false; }
+int userStateFolder(ShortText* folder) {
+  *folder = ShortText{};
+  return 0;
+}
+int32_t utcOffsetMinutes(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return 0; }

@@ -20,3 +20,8 @@ int consoleWriteBytes(const char* bytes, uint32_t count) {
   }
   return 0;
 }
+
+// The console overwrites a line after a CR and shows the OEM code page's bytes.
+bool consoleIsTerminal() { return true; }
+
+bool consoleShowsUtf8() { return false; }

@@ -24,3 +24,6 @@ int32_t tickCount() {
   DosGetDateTime(&now);
   return secondTicks(now.year, now.month, now.day, now.hours, now.minutes, now.seconds);
 }
+
+// The local clock is all this target knows of time: no zone, no offset.
+int32_t utcOffsetMinutes(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return 0; }

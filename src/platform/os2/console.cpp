@@ -8,3 +8,8 @@ int consoleWriteBytes(const char* bytes, uint32_t count) {
   if (rc != NO_ERROR) return static_cast<int>(rc);
   return written < count ? kShortWrite : 0;
 }
+
+// The console overwrites a line after a CR and shows the OEM code page's bytes.
+bool consoleIsTerminal() { return true; }
+
+bool consoleShowsUtf8() { return false; }

@@ -26,3 +26,9 @@ ShortText expandPath(const ShortText& path) {
   ShortText current = isRelativePath(rest) ? currentDirectory(drive) : ShortText{};
   return resolvePath(letter, rest, current);
 }
+
+// The state file lies beside the program.
+int userStateFolder(ShortText* folder) {
+  *folder = ShortText{};
+  return 0;
+}

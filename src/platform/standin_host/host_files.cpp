@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/posix_shared/held_paths.h"
+
 namespace {
 
 /// True when the host directory may take new entries; root could write
@@ -24,24 +26,6 @@ int openFlags(HostAccess access) {
     case HostAccess::Write: return O_WRONLY;
     default: return O_RDWR;
   }
-}
-
-/// Takes the exclusive lock that stands for OS/2's and DOS's deny-all sharing;
-/// a result as errno gives it, 0 when taken.
-int holdDescriptor(int fd) {
-  while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    if (errno != EINTR) return errno == EWOULDBLOCK ? EWOULDBLOCK : errno;
-  }
-  return 0;
-}
-
-/// True when hostPath still names the file open as fd: the name may have gone
-/// (or come to another file) between the open and the lock.
-bool stillNamed(int fd, const std::string& hostPath) {
-  struct stat held {};
-  struct stat named {};
-  return fstat(fd, &held) == 0 && stat(hostPath.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
-         held.st_ino == named.st_ino;
 }
 
 bool hasCapitals(const std::string& text) {
@@ -133,21 +117,29 @@ HostError hostCreateResolved(const ResolvedPath& path, int* fd) {
   return HostError::None;
 }
 
+// What a held opening, creation or renaming on the host answered, as a host error.
+static HostError heldError(int code) {
+  switch (code) {
+    case 0:
+      return HostError::None;
+    case EWOULDBLOCK:
+      return HostError::SharingViolation;
+    case EEXIST:
+      return HostError::FileExists;
+    case ENOENT:
+      return HostError::FileNotFound;
+    default:
+      return hostErrorOf(code, -1);
+  }
+}
+
 HostError hostOpenHeld(const ResolvedPath& path, int* fd) {
   int opened = -1;
   HostError error = hostOpenResolved(path, HostAccess::ReadWrite, &opened);
   if (error != HostError::None) return error;
-  int held = holdDescriptor(opened);
-  if (held != 0) {
-    close(opened);
-    return held == EWOULDBLOCK ? HostError::SharingViolation : hostErrorOf(held, -1);
-  }
-  if (!stillNamed(opened, path.hostPath)) {
-    close(opened);
-    return HostError::FileNotFound;
-  }
-  *fd = opened;
-  return HostError::None;
+  int code = holdOpenedPath(opened, path.hostPath.c_str());
+  if (code == 0) *fd = opened;
+  return heldError(code);
 }
 
 HostError hostCreateHeld(const ResolvedPath& path, int* fd) {
@@ -155,21 +147,7 @@ HostError hostCreateHeld(const ResolvedPath& path, int* fd) {
   if (path.exists)
     return (path.entry.attributes & kAttrDirectory) != 0 ? HostError::AccessDenied : HostError::FileExists;
   if (!directoryWritable(path.hostDir)) return HostError::AccessDenied;
-  // Between the creation and the lock another process may take the new, empty
-  // file (one that puts a stopped run's leftovers back removes an empty one):
-  // the creation is then made again.
-  constexpr int kTries = 100;
-  for (int tries = 0; tries < kTries; ++tries) {
-    int opened = open(path.hostPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (opened < 0) return errno == EEXIST ? HostError::FileExists : hostErrorOf(errno, -1);
-    if (holdDescriptor(opened) == 0 && stillNamed(opened, path.hostPath)) {
-      *fd = opened;
-      return HostError::None;
-    }
-    close(opened);
-    usleep(1000);
-  }
-  return HostError::SharingViolation;
+  return heldError(createHeldPath(path.hostPath.c_str(), fd));
 }
 
 HostError hostRename(const ResolvedPath& from, const ResolvedPath& to) {
@@ -177,29 +155,9 @@ HostError hostRename(const ResolvedPath& from, const ResolvedPath& to) {
   if ((from.entry.attributes & kAttrDirectory) != 0 || to.lastName.empty()) return HostError::AccessDenied;
   if (to.exists) return HostError::FileExists;
   if (!directoryWritable(from.hostDir) || !directoryWritable(to.hostDir)) return HostError::AccessDenied;
-  // As OS/2 and DOS refuse to rename a file another process holds, the file is
-  // held while it gets its new name.
-  int fd = open(from.hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return hostErrorOf(errno, -1);
-  int held = holdDescriptor(fd);
-  if (held != 0 || !stillNamed(fd, from.hostPath)) {
-    close(fd);
-    return held == EWOULDBLOCK ? HostError::SharingViolation : HostError::FileNotFound;
-  }
   std::string newName = to.hostPath.substr(to.hostDir == "/" ? 1 : to.hostDir.size() + 1);
   std::string target = joinHostPath(to.hostDir, renamedHostName(from.entry.hostName, newName));
-  int error = 0;
-  if (renameat2(AT_FDCWD, from.hostPath.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
-    error = errno;
-    // A file system without the flag: a link fails when the name exists.
-    if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP) {
-      error = link(from.hostPath.c_str(), target.c_str()) == 0 ? 0 : errno;
-      if (error == 0) unlink(from.hostPath.c_str());
-    }
-  }
-  close(fd);
-  if (error == EEXIST) return HostError::FileExists;
-  return hostErrorOf(error, -1);
+  return heldError(renameHeldPath(from.hostPath.c_str(), target.c_str()));
 }
 
 HostError hostDeleteFile(const std::string& targetPath, NameStyle style) {

@@ -25,3 +25,6 @@ int32_t tickCount() {
   GetLocalTime(&now);
   return secondTicks(now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond);
 }
+
+// The local clock is all this target knows of time: no zone, no offset.
+int32_t utcOffsetMinutes(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return 0; }

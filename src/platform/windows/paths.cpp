@@ -16,3 +16,9 @@ ShortText expandPath(const ShortText& path) {
   if (givenDot && !keptDot) appendChar(result, '.');
   return result;
 }
+
+// The state file lies beside the program.
+int userStateFolder(ShortText* folder) {
+  *folder = ShortText{};
+  return 0;
+}

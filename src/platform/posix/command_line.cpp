@@ -1,0 +1,24 @@
+#include <unistd.h>
+
+#include <csignal>
+
+#include "platform/platform.h"
+#include "platform/shared/parameter_store.h"
+
+/// Parameter 0 is the program file itself, as the system resolved it; the word
+/// that started it where the system does not say.
+static ShortText programPath(const char* word) {
+  char path[4096];
+  ssize_t n = readlink("/proc/self/exe", path, sizeof path);
+  if (n <= 0 || n >= static_cast<ssize_t>(sizeof path)) return makeText(word != nullptr ? word : "");
+  return makeText(path, static_cast<size_t>(n));
+}
+
+void startPlatform(int argc, char** argv) {
+  // The shell has split and unquoted the words already: each one is a parameter as it stands.
+  storedParamCount = 1;
+  for (int i = 1; i < argc && storedParamCount < kParamSlots; ++i) storedParams[storedParamCount++] = makeText(argv[i]);
+  storedParams[0] = programPath(argc > 0 ? argv[0] : nullptr);
+  // A reader that went away is a failed write (EPIPE), reported like any other.
+  signal(SIGPIPE, SIG_IGN);
+}

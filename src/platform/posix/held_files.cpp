@@ -1,0 +1,39 @@
+#include <fcntl.h>
+
+#include <cerrno>
+
+#include "platform/platform.h"
+#include "platform/posix/posix_files.h"
+#include "platform/posix_shared/held_paths.h"
+#include "platform/shared/c_path.h"
+
+FileFault fileFault(int code) {
+  switch (code) {
+    case ENOENT:
+    case ENOTDIR:
+      return FileFault::Missing;
+    case EEXIST:
+      return FileFault::Exists;
+    case EWOULDBLOCK:
+      return FileFault::Held;
+    default:
+      return FileFault::Other;
+  }
+}
+
+int createNewFile(const ShortText& path, FileHandle* file) {
+  int fd = -1;
+  int code = createHeldPath(toCPath(path).chars, &fd);
+  if (code == 0) file->value = fd;
+  return code;
+}
+
+int openHeldFile(const ShortText& path, FileHandle* file) {
+  int code = openRegular(path, O_RDWR, file);
+  if (code != 0) return code;
+  return holdOpenedPath(descriptorOf(*file), toCPath(path).chars);
+}
+
+int renameFile(const ShortText& from, const ShortText& to) {
+  return renameHeldPath(toCPath(from).chars, toCPath(to).chars);
+}

@@ -1,0 +1,11 @@
+#pragma once
+// What the POSIX layer's file operations share; no file outside posix/ includes it.
+#include "platform/platform.h"
+
+/// The descriptor behind a handle.
+int descriptorOf(FileHandle file);
+/// errno of the call that just failed, never 0.
+int lastErrno();
+/// Opens path with the flags (O_CREAT makes it with mode 0666 less the umask)
+/// and keeps it only when it is a regular file; a result code.
+int openRegular(const ShortText& path, int flags, FileHandle* file);

@@ -1,0 +1,65 @@
+#include "platform/posix_shared/held_paths.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+int holdDescriptor(int fd) {
+  while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EINTR) return errno;
+  }
+  return 0;
+}
+
+bool stillNamed(int fd, const char* path) {
+  struct stat held {};
+  struct stat named {};
+  return fstat(fd, &held) == 0 && stat(path, &named) == 0 && held.st_dev == named.st_dev &&
+         held.st_ino == named.st_ino;
+}
+
+int holdOpenedPath(int fd, const char* path) {
+  int code = holdDescriptor(fd);
+  if (code == 0 && !stillNamed(fd, path)) code = ENOENT;
+  if (code != 0) close(fd);
+  return code;
+}
+
+int createHeldPath(const char* path, int* fd) {
+  // Between the creation and the lock another process may take the new, empty
+  // file (one that puts a stopped run's leftovers back removes an empty one):
+  // the creation is then made again.
+  constexpr int kTries = 100;
+  for (int tries = 0; tries < kTries; ++tries) {
+    int opened = open(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (opened < 0) return errno;
+    if (holdDescriptor(opened) == 0 && stillNamed(opened, path)) {
+      *fd = opened;
+      return 0;
+    }
+    close(opened);
+    usleep(1000);
+  }
+  return EWOULDBLOCK;
+}
+
+int renameHeldPath(const char* from, const char* to) {
+  int fd = open(from, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return errno;
+  int code = holdOpenedPath(fd, from);
+  if (code != 0) return code;
+  if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) != 0) {
+    code = errno;
+    // A file system without the flag: a link fails when the name exists.
+    if (code == EINVAL || code == ENOSYS || code == EOPNOTSUPP) {
+      code = link(from, to) == 0 ? 0 : errno;
+      if (code == 0) unlink(from);
+    }
+  }
+  close(fd);
+  return code;
+}

@@ -1,0 +1,18 @@
+#pragma once
+// Holding files on the Linux host, for the two layers that run over it (posix/
+// and the stand-ins' host): an exclusive flock stands for deny-all sharing.
+// Results are errno values, 0 on success.
+
+/// Takes the lock on fd; EWOULDBLOCK while another opener holds the file.
+int holdDescriptor(int fd);
+/// True when path still names the file open as fd: the name may have gone (or
+/// come to another file) between the open and the lock.
+bool stillNamed(int fd, const char* path);
+/// Holds fd, just opened as path; ENOENT when the name went meanwhile. fd is
+/// closed on failure.
+int holdOpenedPath(int fd, const char* path);
+/// Creates path new (never over a file that exists: EEXIST) and held.
+int createHeldPath(const char* path, int* fd);
+/// Gives from the name to, never replacing a file (EEXIST); a file another
+/// opener holds keeps its name (EWOULDBLOCK), as OS/2, DOS and Windows refuse it.
+int renameHeldPath(const char* from, const char* to);

@@ -1,0 +1,110 @@
+"""The Debian package of the Linux program: CPack builds it from the build
+folder; its control fields and files are as a Debian system expects, and the
+program unpacked from it into a scratch root posts as a user who cannot write
+to its bin folder, keeping its state file in that user's home.
+"""
+import gzip
+import os
+import pathlib
+import shutil
+import stat
+import subprocess
+import tempfile
+import unittest
+
+import harness
+
+NOBODY = 65534
+
+
+def tools_missing():
+    for tool in ('cpack', 'dpkg-deb', 'groff'):
+        if shutil.which(tool) is None:
+            return '%s is not installed' % tool
+    if not (harness.build_dir() / 'CPackConfig.cmake').is_file():
+        return 'the build folder has no CPack configuration'
+    if harness.built_program('lnx') is None:
+        return 'qlume is not built'
+    return None
+
+
+@unittest.skipIf(tools_missing(), tools_missing())
+class DebianPackageTest(unittest.TestCase):
+
+    @classmethod
+    def setUpClass(cls):
+        cls.scratch = pathlib.Path(tempfile.mkdtemp())
+        os.chmod(cls.scratch, 0o755)
+        done = subprocess.run(['cpack', '-G', 'DEB', '-B', str(cls.scratch / 'out'),
+                               '--config', str(harness.build_dir() / 'CPackConfig.cmake')],
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=600)
+        if done.returncode != 0:
+            raise AssertionError(done.stdout.decode('latin-1'))
+        [cls.deb] = (cls.scratch / 'out').glob('*.deb')
+
+    @classmethod
+    def tearDownClass(cls):
+        for top, dirs, _ in os.walk(cls.scratch):
+            for name in dirs:
+                os.chmod(os.path.join(top, name), 0o755)
+        shutil.rmtree(cls.scratch, ignore_errors=True)
+
+    def field(self, name):
+        return subprocess.run(['dpkg-deb', '-f', str(self.deb), name], check=True,
+                              stdout=subprocess.PIPE).stdout.decode().strip()
+
+    def test_name_and_control_fields(self):
+        self.assertEqual(self.deb.name, 'qlume_0.06-1_amd64.deb')
+        expected = {'Package': 'qlume', 'Version': '0.06-1', 'Architecture': 'amd64', 'Section': 'net'}
+        for name, value in expected.items():
+            self.assertEqual(self.field(name), value, name)
+        self.assertRegex(self.field('Depends'), r'^libc6 \(>= [0-9.]+\)$')
+        self.assertTrue(self.field('Maintainer'))
+        self.assertTrue(self.field('Description').startswith('posts text files as FidoNet'))
+
+    def test_files_are_the_program_and_its_man_page(self):
+        listing = subprocess.run(['dpkg-deb', '-c', str(self.deb)], check=True,
+                                 stdout=subprocess.PIPE).stdout.decode().splitlines()
+        files = {line.split()[-1]: line.split()[0] for line in listing if not line.startswith('d')}
+        self.assertEqual(files, {'./usr/bin/qlume': '-rwxr-xr-x', './usr/share/man/man1/qlume.1.gz': '-rw-r--r--'})
+
+    def test_the_unpacked_program_posts_as_a_user_without_write_access_to_its_folder(self):
+        root = self.scratch / 'root'
+        subprocess.run(['dpkg-deb', '-x', str(self.deb), str(root)], check=True)
+        page = gzip.decompress((root / 'usr/share/man/man1/qlume.1.gz').read_bytes())
+        check = subprocess.run(['groff', '-man', '-ww', '-z'], input=page, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE)
+        self.assertEqual((check.returncode, check.stderr), (0, b''))
+
+        bin_dir = root / 'usr' / 'bin'
+        os.chmod(bin_dir, 0o555)
+        home, work = self.scratch / 'home', self.scratch / 'work'
+        for folder in (home, work):
+            folder.mkdir()
+        (work / 'a.txt').write_bytes(b'Hello from the package\n')
+        as_nobody = os.geteuid() == 0
+        if as_nobody:
+            for folder in (home, work, work / 'a.txt'):
+                os.chown(folder, NOBODY, NOBODY)
+
+        def drop():
+            if as_nobody:
+                os.setgroups([])
+                os.setgid(NOBODY)
+                os.setuid(NOBODY)
+
+        env = {'PATH': '/usr/bin:/bin', 'HOME': str(home), 'LC_ALL': 'C', 'TZ': 'UTC'}
+        done = subprocess.run([str(bin_dir / 'qlume'), 'a.txt', 'p.pkt', '-Aecho', '-F,2:5020/1'], cwd=str(work),
+                              env=env, preexec_fn=drop, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, timeout=harness.RUN_TIMEOUT)
+        self.assertEqual((done.returncode, done.stderr), (0, b''), done.stdout)
+        self.assertTrue(done.stdout.startswith(b'\nQ-Lume 0.06/Beta/LNX\n'), done.stdout)
+        self.assertTrue((work / 'p.pkt').is_file())
+        state = home / '.local' / 'state' / 'qlume' / 'Q$Lume.$$$'
+        self.assertEqual(len(state.read_bytes()), 4)
+        self.assertEqual(sorted(os.listdir(bin_dir)), ['qlume'])
+        self.assertFalse(stat.S_IMODE(os.stat(bin_dir).st_mode) & 0o222)
+
+
+if __name__ == '__main__':
+    unittest.main()
