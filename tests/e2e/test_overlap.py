@@ -11,6 +11,7 @@ the write-fault library for the native programs, from outside for the Windows
 program under Wine) while it holds the state file and its packet, the second
 run starts and is seen waiting, then the first goes on.
 """
+import errno
 import fcntl
 import os
 import pathlib
@@ -27,10 +28,12 @@ import harness
 AREA = 'FIDO.STATS'
 SENDER = '-F,2:5020/1'
 NAMED = 'daily001.pkt'
-HELD_EXIT_CODE = 32
+# The system's code for a file another run holds: the sharing violation of
+# Windows, OS/2 and DOS; on Linux the lock's EWOULDBLOCK.
+HELD_EXIT_CODE = {'os2': 32, 'dos': 32, 'w32': 32, 'lnx': errno.EWOULDBLOCK}
 # Runs started together, per kind and program: the native programs take a few
 # hundredths of a second a run, the Windows program under Wine much longer.
-PAIRS = {'os2': 40, 'dos': 40, 'w32': 10}
+PAIRS = {'os2': 40, 'dos': 40, 'w32': 10, 'lnx': 40}
 # How long a waiting run is watched to be still waiting, in seconds.
 WAIT_SEEN = 1.0
 
@@ -56,12 +59,12 @@ class HeldRun:
             self._start_native(args)
 
     def _start_native(self, args):
-        env = harness._native_env(fs.CLOCK)
+        env = harness._native_env(fs.CLOCK, self.ws)
         env['LD_PRELOAD'] += ' ' + str(fs.fault_library())
         # Stopped before its first packet write: it holds the state file and its
         # packet under the working name.
         env['QLUME_WRITE_FAULT'] = 'suffix=.qlw,stop=1'
-        self.process = subprocess.Popen([str(self.ws.program)] + list(args), cwd=str(self.ws.work), env=env,
+        self.process = subprocess.Popen(self.ws._command(args), cwd=str(self.ws.work), env=env,
                                         stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         _, status = os.waitpid(self.process.pid, os.WUNTRACED)
         assert os.WIFSTOPPED(status), 'the first run ended before it was held'
@@ -215,7 +218,7 @@ class OverlapTest(fs.TargetTestCase):
                     # Wine keeps its own share modes: the holder is the program itself.
                     holder = HeldRun(self.ws, posting('a.txt'))
                 else:
-                    # The stand-ins' host maps holding a file to an exclusive flock.
+                    # The stand-ins' host and the Linux program hold a file with an exclusive flock.
                     lock = open(self.ws.state_path, 'rb')
                     fcntl.flock(lock, fcntl.LOCK_EX)
                 before_state = self.ws.state_path.read_bytes()
@@ -228,10 +231,12 @@ class OverlapTest(fs.TargetTestCase):
                     if lock is not None:
                         lock.close()
                 shown = harness.banner(target) + b'[-] State file held by another run: '
-                self.assertEqual(code, HELD_EXIT_CODE, out)
+                # Linux shows the name as it is, since its case names another file there.
+                name = b'Q$Lume.$$$' if target == 'lnx' else b'q$lume.$$$'
+                self.assertEqual(code, HELD_EXIT_CODE[target], out)
                 self.assertTrue(out.startswith(shown), out)
-                self.assertTrue(out.endswith(b'q$lume.$$$\r\n'), out)
-                self.assertEqual(out.count(b'\r\n'), 3, out)
+                self.assertTrue(out.endswith(name + harness.eol(target)), out)
+                self.assertEqual(out.count(harness.eol(target)), 3, out)
                 self.assertGreater(waited, 25)
                 self.assertEqual(self.ws.state_path.read_bytes(), before_state)
                 self.assertEqual(self.ws.files(), before_files)
