@@ -30,7 +30,7 @@ inline constexpr int kWinFileNotFound = 2;
 inline constexpr int kWinPathNotFound = 3;
 inline constexpr int kWinAccessDenied = 5;
 inline constexpr int kWinInvalidHandle = 6;
-inline constexpr int kWinDiskFull = 112;
+inline constexpr int kWinGenFailure = 31;
 
 /// The answer of the layer this program is built over.
 template <typename T>

@@ -180,16 +180,26 @@ TEST_F(Files, DeleteByCase) {
 }
 
 TEST_F(Files, FullDiskShowsAsAShortWrite) {
-  // Once nothing fits, OS/2 and Windows say the disk is full; DOS just writes nothing.
-  const int nothingFits = thisLayer<int>({ERROR_DISK_FULL, 0, kWinDiskFull});
+  // Once nothing fits, OS/2 says the disk is full; DOS just writes nothing.
+  // Windows says so too on a full disk, but the file size limit that stands for
+  // one under Wine shows as a general failure.
+  const int nothingFits = thisLayer<int>({ERROR_DISK_FULL, 0, kWinGenFailure});
   int result = runWithFileSizeLimit(10, [nothingFits] {
     FileHandle file;
     if (createFile(makeText("BIG.PKT"), &file) != 0) return 200;
     uint32_t written = 0;
-    if (writeFile(file, "0123456789abcdefghij", 20, &written) != 0) return 201;
     uint32_t more = 99;
-    if (writeFile(file, "k", 1, &more) != nothingFits || more != 0) return 202;
-    return static_cast<int>(written);
+    int outcome = 0;
+    if (writeFile(file, "0123456789abcdefghij", 20, &written) != 0) {
+      outcome = 201;
+    } else if (writeFile(file, "k", 1, &more) != nothingFits || more != 0) {
+      outcome = 202;
+    } else {
+      outcome = static_cast<int>(written);
+    }
+    // Closed here: a body that runs in the test's own process leaves no file open.
+    closeFile(file);
+    return outcome;
   });
   if (result == kNoFileSizeLimit) GTEST_SKIP() << "this host limits no file's size";
   EXPECT_EQ(result, 10);
