@@ -2,8 +2,14 @@
 # CMAKE_SYSTEM_PROCESSOR first.
 set(CMAKE_SYSTEM_NAME Windows)
 
-set(CMAKE_C_COMPILER ${QLUME_MINGW_PREFIX}-gcc)
-set(CMAKE_CXX_COMPILER ${QLUME_MINGW_PREFIX}-g++)
+# QLUME_MINGW_THREADS=posix picks the compilers of the POSIX thread model (the
+# test programs'); the program is built with the default ones.
+if(QLUME_MINGW_THREADS)
+  set(QLUME_MINGW_SUFFIX -${QLUME_MINGW_THREADS})
+endif()
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES QLUME_MINGW_THREADS)
+set(CMAKE_C_COMPILER ${QLUME_MINGW_PREFIX}-gcc${QLUME_MINGW_SUFFIX})
+set(CMAKE_CXX_COMPILER ${QLUME_MINGW_PREFIX}-g++${QLUME_MINGW_SUFFIX})
 set(CMAKE_RC_COMPILER ${QLUME_MINGW_PREFIX}-windres)
 
 # Nothing of the build host may be found for the target.

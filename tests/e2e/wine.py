@@ -25,7 +25,9 @@ import fcntl
 import functools
 import os
 import pathlib
+import resource
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -199,19 +201,35 @@ def _as_bytes(text):
     return text.encode('latin-1') if isinstance(text, str) else text
 
 
-def run_w32(exe_path, raw_command_line, cwd, clock=None, program_word=None, stdout=subprocess.PIPE):
+def _limit_file_size(size):
+    """For a child about to start: files may not grow past size bytes, and a
+    write that meets the limit fails instead of ending the process."""
+    def limit():
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (size, size))
+    return limit
+
+
+def run_w32(exe_path, raw_command_line, cwd, clock=None, program_word=None, stdout=subprocess.PIPE,
+            file_size_limit=None):
     """Runs exe_path under Wine in cwd with raw_command_line after the program's
     own word, exactly as given (a text of single bytes, or bytes). clock is None
     for the real time or a local time 'YYYY-MM-DD HH:MM:SS' that stands still.
     The program's word is its full path in quotes unless program_word names
     another one (the system must then find the program by it, e.g. in cwd).
-    stdout is where standard output goes, as subprocess takes it. Gives
+    stdout is where standard output goes, as subprocess takes it.
+    file_size_limit, when given, is the size in bytes no file of the run may
+    grow past (a full disk), also named to the program in QLUME_FILE_SIZE_LIMIT. Gives
     (stdout bytes, or None when it went elsewhere, and the exit code)."""
     env = _wine_env()
     _ensure_prefix(env)
     _keep_server_up(env)
     if clock is not None:
         _clock_env(env, clock)
+    limit = None
+    if file_size_limit is not None:
+        env['QLUME_FILE_SIZE_LIMIT'] = str(file_size_limit)
+        limit = _limit_file_size(file_size_limit)
     raw = _as_bytes(raw_command_line)
     if program_word is None:
         line = b'"' + windows_path(exe_path).encode('latin-1') + b'"'
@@ -227,7 +245,7 @@ def run_w32(exe_path, raw_command_line, cwd, clock=None, program_word=None, stdo
         with open(pathlib.Path(tmp) / 'stderr.txt', 'w+b') as err:
             done = subprocess.run([kind().loader, str(launcher_path()), windows_path(command_file)],
                                   cwd=str(cwd), env=env, stdin=subprocess.DEVNULL,
-                                  stdout=stdout, stderr=err, timeout=RUN_TIMEOUT)
+                                  stdout=stdout, stderr=err, timeout=RUN_TIMEOUT, preexec_fn=limit)
             err.seek(0)
             errors = err.read()
     if done.returncode == LAUNCHER_FAILED and errors.startswith(b'launcher:'):

@@ -1,5 +1,6 @@
-// The clock of platform.h on each stand-in layer. Runs with the host clock
-// frozen at 2000-01-05 09:07:03 UTC (see CMakeLists.txt).
+// The clock of platform.h on each layer. Runs with the host clock frozen at
+// 2000-01-05 09:07:03 UTC (see CMakeLists.txt; the Windows layer's under Wine,
+// see tests/e2e/test_w32_platform.py).
 #include <gtest/gtest.h>
 
 #include "contract.h"
@@ -19,11 +20,11 @@ TEST(Clock, ReadsTheLocalClock) {
 }
 
 TEST(Clock, TickCountComesFromTheTargetsSource) {
-  // OS/2: the seconds since 1995-01-01 (158144823) times 18, which passes 2^31
-  // and wraps. DOS: the BIOS count since midnight, 32823 seconds at 1193180/65536
-  // ticks per second.
-  // POSIX counts as OS/2 does.
-  const PerLayer<int64_t> ticks = {158144823LL * 18 - 4294967296LL, 597591, 158144823LL * 18 - 4294967296LL};
+  // OS/2, Windows and POSIX: the seconds since 1995-01-01 (158144823) times 18,
+  // which passes 2^31 and wraps. DOS: the BIOS count since midnight, 32823
+  // seconds at 1193180/65536 ticks per second.
+  const int64_t wrapped = 158144823LL * 18 - 4294967296LL;
+  const PerLayer<int64_t> ticks = {wrapped, 597591, wrapped, wrapped};
   EXPECT_EQ(tickCount(), thisLayer(ticks));
   EXPECT_EQ(tickCount(), thisLayer(ticks));
 }

@@ -1,18 +1,14 @@
-// The command line of platform.h on each stand-in layer: the host's words
-// joined into the target's raw command line, split by the target's rule, and
+// The command line of platform.h on each layer: the host's words joined into
+// the target's raw command line, split by the target's rule, and
 // parameter 0, the running program.
-#include <sys/stat.h>
-
 #include "contract.h"
-#include "temp_dir.h"
 
 namespace {
 
 using Params = std::vector<std::string>;
 
 Params paramsAfterStart(const std::vector<std::string>& words) {
-  HostArgs args(words);
-  startPlatform(args.argc(), args.argv());
+  startPlatformWith(words);
   Params params;
   for (int i = 1; i <= paramCount(); ++i) params.push_back(str(paramStr(i)));
   return params;
@@ -29,30 +25,32 @@ void checkSplitting(const SplitCase& c) {
 }
 
 TEST(CommandLine, SplitsTheRawLineByTheTargetsRule) {
-  // OS/2 removes the quotes and keeps a quoted group's blanks; to DOS a quote
-  // is an ordinary character.
+  // OS/2 and Windows remove the quotes and keep a quoted group's blanks; to DOS
+  // a quote is an ordinary character.
   const SplitCase cases[] = {
-      {{}, {{}, {}, {}}},
-      {{"a.txt", "x.pkt"}, {{"a.txt", "x.pkt"}, {"a.txt", "x.pkt"}, {"a.txt", "x.pkt"}}},
-      {{"-S\"Hello", "world\""}, {{"-SHello world"}, {"-S\"Hello", "world\""}, {"-S\"Hello", "world\""}}},
+      {{}, {{}, {}, {}, {}}},
+      {{"a.txt", "x.pkt"}, {{"a.txt", "x.pkt"}, {"a.txt", "x.pkt"}, {"a.txt", "x.pkt"}, {"a.txt", "x.pkt"}}},
+      {{"-S\"Hello", "world\""}, {{"-SHello world"}, {"-S\"Hello", "world\""}, {"-SHello world"}, {"-S\"Hello", "world\""}}},
       {{"-S\"Hello", "big", "world\"", "-Aecho"},
        {{"-SHello big world", "-Aecho"},
         {"-S\"Hello", "big", "world\"", "-Aecho"},
+        {"-SHello big world", "-Aecho"},
         {"-S\"Hello", "big", "world\"", "-Aecho"}}},
-      {{"a\"b", "c\"d"}, {{"ab cd"}, {"a\"b", "c\"d"}, {"a\"b", "c\"d"}}},
+      {{"a\"b", "c\"d"}, {{"ab cd"}, {"a\"b", "c\"d"}, {"ab cd"}, {"a\"b", "c\"d"}}},
       // A group that never closes runs to the end of the line.
-      {{"-S\"open", "end"}, {{"-Sopen end"}, {"-S\"open", "end"}, {"-S\"open", "end"}}},
-      // OS/2 skips a pair of quotes in front of a parameter.
-      {{"\"\"", "a"}, {{"a"}, {"\"\"", "a"}, {"\"\"", "a"}}},
-      {{"\"\"a"}, {{"a"}, {"\"\"a"}, {"\"\"a"}}},
-      {{"-S\"\""}, {{"-S"}, {"-S\"\""}, {"-S\"\""}}},
-      {{"a", "\""}, {{"a"}, {"a", "\""}, {"a", "\""}}},
+      {{"-S\"open", "end"}, {{"-Sopen end"}, {"-S\"open", "end"}, {"-Sopen end"}, {"-S\"open", "end"}}},
+      // OS/2 and Windows skip a pair of quotes in front of a parameter.
+      {{"\"\"", "a"}, {{"a"}, {"\"\"", "a"}, {"a"}, {"\"\"", "a"}}},
+      {{"\"\"a"}, {{"a"}, {"\"\"a"}, {"a"}, {"\"\"a"}}},
+      {{"-S\"\""}, {{"-S"}, {"-S\"\""}, {"-S"}, {"-S\"\""}}},
+      {{"a", "\""}, {{"a"}, {"a", "\""}, {"a"}, {"a", "\""}}},
       // Runs of codes 1 to 32 separate; empty host words add nothing. POSIX
       // takes each word as the shell handed it over, an empty one and blanks included.
-      {{"a", "", "b"}, {{"a", "b"}, {"a", "b"}, {"a", "", "b"}}},
-      {{"x\ty\x01z"}, {{"x", "y", "z"}, {"x", "y", "z"}, {"x\ty\x01z"}}},
+      {{"a", "", "b"}, {{"a", "b"}, {"a", "b"}, {"a", "b"}, {"a", "", "b"}}},
+      {{"x\ty\x01z"}, {{"x", "y", "z"}, {"x", "y", "z"}, {"x", "y", "z"}, {"x\ty\x01z"}}},
       {{"Weekly report", "-S Two words"},
        {{"Weekly", "report", "-S", "Two", "words"},
+        {"Weekly", "report", "-S", "Two", "words"},
         {"Weekly", "report", "-S", "Two", "words"},
         {"Weekly report", "-S Two words"}}},
   };
@@ -60,19 +58,18 @@ TEST(CommandLine, SplitsTheRawLineByTheTargetsRule) {
 }
 
 TEST(CommandLine, LengthLimits) {
-  // OS/2 and POSIX keep 255 parameters of up to 255 characters; the DOS
+  // OS/2, Windows and POSIX keep 255 parameters of up to 255 characters; the DOS
   // command tail holds 127 characters in all.
   std::vector<std::string> manyWords(300, "w");
   manyWords[254] = "last";
   Params first255(manyWords.begin(), manyWords.begin() + 255);
   const SplitCase cases[] = {
       {{std::string(100, 'a'), std::string(100, 'b'), "c"},
-       {{std::string(100, 'a'), std::string(100, 'b'), "c"},
-        {std::string(100, 'a'), std::string(26, 'b')},
-        {std::string(100, 'a'), std::string(100, 'b'), "c"}}},
+       {{std::string(100, 'a'), std::string(100, 'b'), "c"}, {std::string(100, 'a'), std::string(26, 'b')},
+        {std::string(100, 'a'), std::string(100, 'b'), "c"}, {std::string(100, 'a'), std::string(100, 'b'), "c"}}},
       {{std::string(300, 'a'), "b"},
-       {{std::string(255, 'a'), "b"}, {std::string(127, 'a')}, {std::string(255, 'a'), "b"}}},
-      {manyWords, {first255, Params(64, "w"), first255}},
+       {{std::string(255, 'a'), "b"}, {std::string(127, 'a')}, {std::string(255, 'a'), "b"}, {std::string(255, 'a'), "b"}}},
+      {manyWords, {first255, Params(64, "w"), first255, first255}},
   };
   for (const SplitCase& c : cases) checkSplitting(c);
 }
@@ -80,19 +77,13 @@ TEST(CommandLine, LengthLimits) {
 TEST(CommandLine, ParameterZeroIsTheRunningProgramInTheTargetsForm) {
   paramsAfterStart({"x"});
   std::string path = str(paramStr(0));
-  char host[4096];
-  ssize_t n = readlink("/proc/self/exe", host, sizeof host - 1);
-  ASSERT_GT(n, 0);
-  expectTargetForm(path, std::string(host, static_cast<size_t>(n)));
+  std::string host = runningProgramPath();
+  ASSERT_FALSE(host.empty());
+  expectTargetForm(path, host);
   // The layer opens what it showed: the same host file as the running program.
   FileHandle file;
   ASSERT_EQ(openTextFile(makeText(path.c_str()), &file), 0) << path;
-  struct stat opened {};
-  struct stat running {};
-  fstat(static_cast<int>(file.value), &opened);  // a stand-in's handle is the host's
-  stat("/proc/self/exe", &running);
-  EXPECT_EQ(opened.st_ino, running.st_ino);
-  EXPECT_EQ(opened.st_dev, running.st_dev);
+  EXPECT_TRUE(opensRunningProgram(file)) << path;
   EXPECT_EQ(closeFile(file), 0);
 }
 

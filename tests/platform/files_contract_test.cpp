@@ -1,4 +1,4 @@
-// The file calls of platform.h on each stand-in layer: opening, creating,
+// The file calls of platform.h on each layer: opening, creating,
 // reading and writing, deleting, and a full disk.
 #include "contract.h"
 #include "platform/dos_standin/dos_services.h"
@@ -27,20 +27,27 @@ TEST_F(Files, OpenResultsByCase) {
     PerLayer<int> existing;  ///< openExistingFile for reading and writing
     PerLayer<int> text;      ///< openTextFile
   };
-  // Only DOS knows a long name by its 8.3 alias; OS/2 says a missing file failed to open.
+  // Only DOS knows a long name by its 8.3 alias (Wine makes other aliases than
+  // ~1); OS/2 says a missing file failed to open.
   const Case cases[] = {
-      {"rw.txt", {0, 0}, {0, 0}},
-      {"RW.TXT", {0, 0}, {0, 0}},
-      {"LONGNA~1.TXT", {ERROR_OPEN_FAILED, 0}, {ERROR_OPEN_FAILED, 0}},
-      {"ro.txt", {ERROR_ACCESS_DENIED, kDosAccessDenied}, {0, 0}},
-      {"missing.txt", {ERROR_OPEN_FAILED, kDosFileNotFound}, {ERROR_OPEN_FAILED, kDosFileNotFound}},
-      {"nodir\\x.txt", {ERROR_PATH_NOT_FOUND, kDosPathNotFound}, {ERROR_PATH_NOT_FOUND, kDosPathNotFound}},
-      {"sub", {ERROR_ACCESS_DENIED, kDosAccessDenied}, {ERROR_ACCESS_DENIED, kDosAccessDenied}},
+      {"rw.txt", {0, 0, 0}, {0, 0, 0}},
+      {"RW.TXT", {0, 0, 0}, {0, 0, 0}},
+      {"LONGNA~1.TXT", {ERROR_OPEN_FAILED, 0, kWinFileNotFound}, {ERROR_OPEN_FAILED, 0, kWinFileNotFound}},
+      {"ro.txt", {ERROR_ACCESS_DENIED, kDosAccessDenied, kWinAccessDenied}, {0, 0, 0}},
+      {"missing.txt", {ERROR_OPEN_FAILED, kDosFileNotFound, kWinFileNotFound},
+       {ERROR_OPEN_FAILED, kDosFileNotFound, kWinFileNotFound}},
+      {"nodir\\x.txt", {ERROR_PATH_NOT_FOUND, kDosPathNotFound, kWinPathNotFound},
+       {ERROR_PATH_NOT_FOUND, kDosPathNotFound, kWinPathNotFound}},
+      {"sub", {ERROR_ACCESS_DENIED, kDosAccessDenied, kWinAccessDenied},
+       {ERROR_ACCESS_DENIED, kDosAccessDenied, kWinAccessDenied}},
   };
+  const bool readOnlyHolds = readOnlyKeepsWritersOut();
   for (const Case& c : cases) {
     FileHandle file;
     int existing = openExistingFile(makeText(c.path), &file);
-    EXPECT_EQ(existing, thisLayer(c.existing)) << c.path;
+    if (readOnlyHolds || std::string(c.path) != "ro.txt") {
+      EXPECT_EQ(existing, thisLayer(c.existing)) << c.path;
+    }
     if (existing == 0) {
       EXPECT_EQ(closeFile(file), 0);
     }
@@ -60,15 +67,16 @@ TEST_F(Files, ReadOnlyModeOpensReadOnlyFilesAndWritesNothing) {
     FileHandle file;
     ASSERT_EQ(openExistingFile(makeText(name), &file), 0) << name;
     uint32_t written = 0;
-    EXPECT_EQ(writeFile(file, "x", 1, &written), thisLayer<int>({ERROR_ACCESS_DENIED, kDosAccessDenied})) << name;
+    EXPECT_EQ(writeFile(file, "x", 1, &written), thisLayer<int>({ERROR_ACCESS_DENIED, kDosAccessDenied, kWinAccessDenied})) << name;
     closeFile(file);
   }
   EXPECT_EQ(readHostFile("a.txt"), "abc");
-  // Access mode 3 does not exist: DOS refuses it, OS/2 opens for reading and writing.
+  // Access mode 3 does not exist: DOS refuses it, OS/2 and Windows open for
+  // reading and writing.
   setFileOpenMode(3);
   FileHandle file;
   int result = openExistingFile(makeText("A.TXT"), &file);
-  EXPECT_EQ(result, thisLayer<int>({0, kDosInvalidAccess}));
+  EXPECT_EQ(result, thisLayer<int>({0, kDosInvalidAccess, 0}));
   if (result == 0) closeFile(file);
 }
 
@@ -84,22 +92,25 @@ TEST_F(Files, CreateNamesTheFileTheLayersWayAndEmptiesAnExistingOne) {
     ASSERT_EQ(createFile(makeText(name), &file), 0) << name;
     ASSERT_EQ(closeFile(file), 0);
   }
-  // OS/2 keeps the name as given; DOS makes it an 8.3 name in upper case. An
+  // OS/2 and Windows keep the name as given; DOS makes it an 8.3 name in upper case. An
   // existing file keeps its host name when it is emptied.
   const PerLayer<Names> names = {{"LongFileName.text", "NewFile.Pkt", "Q$Lume.$$$", "old.pkt"},
-                                 {"LONGFILE.TEX", "NEWFILE.PKT", "Q$LUME.$$$", "old.pkt"}};
+                                 {"LONGFILE.TEX", "NEWFILE.PKT", "Q$LUME.$$$", "old.pkt"},
+                                 {"LongFileName.text", "NewFile.Pkt", "Q$Lume.$$$", "old.pkt"}};
   EXPECT_EQ(hostNames(), thisLayer(names));
   EXPECT_EQ(readHostFile("old.pkt"), "");
   // Replaced without regard to case.
-  const std::string newFile = thisLayer<std::string>({"NewFile.Pkt", "NEWFILE.PKT"});
+  const std::string newFile = thisLayer<std::string>({"NewFile.Pkt", "NEWFILE.PKT", "NewFile.Pkt"});
   EXPECT_EQ(readHostFile(newFile), "abcdef");
   ASSERT_EQ(createFile(makeText("newfile.pkt"), &file), 0);
   ASSERT_EQ(closeFile(file), 0);
   EXPECT_EQ(hostNames(), thisLayer(names));
   EXPECT_EQ(readHostFile(newFile), "");
 
+  if (!readOnlyKeepsWritersOut()) return;
   writeHostFile("ro.pkt", "keep", 0444);
-  EXPECT_EQ(createFile(makeText("RO.PKT"), &file), thisLayer<int>({ERROR_ACCESS_DENIED, kDosAccessDenied}));
+  EXPECT_EQ(createFile(makeText("RO.PKT"), &file),
+            thisLayer<int>({ERROR_ACCESS_DENIED, kDosAccessDenied, kWinAccessDenied}));
   EXPECT_EQ(readHostFile("ro.pkt"), "keep");
 }
 
@@ -153,7 +164,7 @@ TEST_F(Files, ReadWriteSeekSizeAndTruncate) {
   ASSERT_EQ(truncateFile(file, 12), 0);  // extends with zeros
   ASSERT_EQ(closeFile(file), 0);
   EXPECT_EQ(readHostFile("DATA.BIN"), std::string("0-23456XY\0\0\0", 12));
-  EXPECT_EQ(closeFile(file), thisLayer<int>({ERROR_INVALID_HANDLE, kDosInvalidHandle}));
+  EXPECT_EQ(closeFile(file), thisLayer<int>({ERROR_INVALID_HANDLE, kDosInvalidHandle, kWinInvalidHandle}));
 }
 
 TEST_F(Files, DeleteByCase) {
@@ -161,8 +172,8 @@ TEST_F(Files, DeleteByCase) {
   writeHostFile("ro.pkt", "", 0444);
   EXPECT_EQ(deleteFile(makeText("GONE.PKT")), 0);
   EXPECT_FALSE(hostFileExists("gone.pkt"));
-  const int notFound = thisLayer<int>({ERROR_FILE_NOT_FOUND, kDosFileNotFound});
-  const int denied = thisLayer<int>({ERROR_ACCESS_DENIED, kDosAccessDenied});
+  const int notFound = thisLayer<int>({ERROR_FILE_NOT_FOUND, kDosFileNotFound, kWinFileNotFound});
+  const int denied = thisLayer<int>({ERROR_ACCESS_DENIED, kDosAccessDenied, kWinAccessDenied});
   for (const char* name : {"GONE.PKT", "gone.pkt"}) EXPECT_EQ(deleteFile(makeText(name)), notFound) << name;
   for (const char* name : {"RO.PKT", "ro.pkt"}) EXPECT_EQ(deleteFile(makeText(name)), denied) << name;
   EXPECT_TRUE(hostFileExists("ro.pkt"));
@@ -170,16 +181,27 @@ TEST_F(Files, DeleteByCase) {
 
 TEST_F(Files, FullDiskShowsAsAShortWrite) {
   // Once nothing fits, OS/2 says the disk is full; DOS just writes nothing.
-  const int nothingFits = thisLayer<int>({ERROR_DISK_FULL, 0});
+  // Windows says so too on a full disk, but the file size limit that stands for
+  // one under Wine shows as a general failure.
+  const int nothingFits = thisLayer<int>({ERROR_DISK_FULL, 0, kWinGenFailure});
   int result = runWithFileSizeLimit(10, [nothingFits] {
     FileHandle file;
     if (createFile(makeText("BIG.PKT"), &file) != 0) return 200;
     uint32_t written = 0;
-    if (writeFile(file, "0123456789abcdefghij", 20, &written) != 0) return 201;
     uint32_t more = 99;
-    if (writeFile(file, "k", 1, &more) != nothingFits || more != 0) return 202;
-    return static_cast<int>(written);
+    int outcome = 0;
+    if (writeFile(file, "0123456789abcdefghij", 20, &written) != 0) {
+      outcome = 201;
+    } else if (writeFile(file, "k", 1, &more) != nothingFits || more != 0) {
+      outcome = 202;
+    } else {
+      outcome = static_cast<int>(written);
+    }
+    // Closed here: a body that runs in the test's own process leaves no file open.
+    closeFile(file);
+    return outcome;
   });
+  if (result == kNoFileSizeLimit) GTEST_SKIP() << "this host limits no file's size";
   EXPECT_EQ(result, 10);
   EXPECT_EQ(readHostFile("BIG.PKT"), "0123456789");
 }

@@ -1,4 +1,4 @@
-// Full paths by expandPath of platform.h on each stand-in layer.
+// Full paths by expandPath of platform.h on each layer.
 #include "contract.h"
 #include "temp_dir.h"
 
@@ -17,17 +17,17 @@ class Paths : public TempDirTest {
 TEST_F(Paths, TheCurrentDirectoryShowsInTheTargetsForm) {
   std::string here = str(expandPath(ShortText{}));
   expectTargetForm(here, root_ + "/Long Directory");
-  const std::string last = thisLayer<std::string>({"\\Long Directory", "\\LONGDI~1"});
+  const std::string last = thisLayer<std::string>({"\\Long Directory", "\\LONGDI~1", "\\Long Directory"});
   ASSERT_GE(here.size(), last.size());
   EXPECT_EQ(here.substr(here.size() - last.size()), last);
   // What the layer shows leads back to the same host file.
   std::string note = str(expandPath(makeText("note.txt")));
-  EXPECT_EQ(note, here + thisLayer<std::string>({"\\note.txt", "\\NOTE.TXT"}));
+  EXPECT_EQ(note, here + thisLayer<std::string>({"\\note.txt", "\\NOTE.TXT", "\\note.txt"}));
   EXPECT_EQ(contentOf(makeText(note.c_str())), "found");
 }
 
 TEST_F(Paths, ExpandsAgainstTheCurrentDirectory) {
-  // OS/2 keeps the case as given; DOS makes every letter upper case.
+  // OS/2 and Windows keep the case as given; DOS makes every letter upper case.
   std::string here = str(expandPath(ShortText{}));
   std::string parent = here.substr(0, here.rfind('\\'));
   std::string os2Drive = "c:" + here.substr(2);
@@ -36,22 +36,23 @@ TEST_F(Paths, ExpandsAgainstTheCurrentDirectory) {
     PerLayer<std::string> full;
   };
   const Case cases[] = {
-      {"*.txt", {here + "\\*.txt", here + "\\*.TXT"}},
-      {"In\\Mixed.Case", {here + "\\In\\Mixed.Case", here + "\\IN\\MIXED.CASE"}},
-      {".", {here, here}},
-      {"", {here, here}},
-      {"..\\x.txt", {parent + "\\x.txt", parent + "\\X.TXT"}},
-      {"a\\.\\b\\..\\c", {here + "\\a\\c", here + "\\A\\C"}},
-      {"new\\", {here + "\\new\\", here + "\\NEW\\"}},
-      {"a/b", {here + "\\a\\b", here + "\\A\\B"}},
-      {"\\a\\b", {"C:\\a\\b", "C:\\A\\B"}},
-      {"d:\\x\\..\\y", {"d:\\y", "D:\\Y"}},
-      {"d:\\A\\..\\b", {"d:\\b", "D:\\B"}},
-      {"C:\\..", {"C:\\", "C:\\"}},
-      {"C:\\..\\..", {"C:\\", "C:\\"}},
-      {"C:", {here, here}},
-      {"c:", {os2Drive, here}},
-      {"c:x.txt", {os2Drive + "\\x.txt", here + "\\X.TXT"}},
+      {"*.txt", {here + "\\*.txt", here + "\\*.TXT", here + "\\*.txt"}},
+      {"In\\Mixed.Case", {here + "\\In\\Mixed.Case", here + "\\IN\\MIXED.CASE", here + "\\In\\Mixed.Case"}},
+      {".", {here, here, here}},
+      {"", {here, here, here}},
+      {"..\\x.txt", {parent + "\\x.txt", parent + "\\X.TXT", parent + "\\x.txt"}},
+      {"a\\.\\b\\..\\c", {here + "\\a\\c", here + "\\A\\C", here + "\\a\\c"}},
+      {"new\\", {here + "\\new\\", here + "\\NEW\\", here + "\\new\\"}},
+      {"a/b", {here + "\\a\\b", here + "\\A\\B", here + "\\a\\b"}},
+      {"\\a\\b", {"C:\\a\\b", "C:\\A\\B", "C:\\a\\b"}},
+      {"d:\\x\\..\\y", {"d:\\y", "D:\\Y", "d:\\y"}},
+      {"d:\\A\\..\\b", {"d:\\b", "D:\\B", "d:\\b"}},
+      {"C:\\..", {"C:\\", "C:\\", "C:\\"}},
+      {"C:\\..\\..", {"C:\\", "C:\\", "C:\\"}},
+      // Wine gives the current folder of a bare drive with its closing backslash.
+      {"C:", {here, here, here + "\\"}},
+      {"c:", {os2Drive, here, here + "\\"}},
+      {"c:x.txt", {os2Drive + "\\x.txt", here + "\\X.TXT", here + "\\x.txt"}},
   };
   for (const Case& c : cases) EXPECT_EQ(str(expandPath(makeText(c.path))), thisLayer(c.full)) << c.path;
 }

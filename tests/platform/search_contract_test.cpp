@@ -1,4 +1,4 @@
-// The directory search of platform.h on each stand-in layer: which names a mask
+// The directory search of platform.h on each layer: which names a mask
 // finds, in which form, and searches one after another.
 #include "contract.h"
 #include "search_folder.h"
@@ -26,18 +26,23 @@ TEST_F(Search, WalksTheVisibleFilesInTheTargetsNames) {
   const Case cases[] = {
       {"*.txt",
        {{"A.txt", "b.txt", "c.TXT", "Long File Name.txt", "ro.txt"},
-        {"A.TXT", "B.TXT", "C.TXT", "LONGFI~1.TXT", "RO.TXT"}}},
+        {"A.TXT", "B.TXT", "C.TXT", "LONGFI~1.TXT", "RO.TXT"},
+        {"A.txt", "b.txt", "c.TXT", "Long File Name.txt", "ro.txt"}}},
       {"*.*",
        {{"A.txt", "b.txt", "c.TXT", "Long File Name.txt", "noext", "readme.text", "ro.txt"},
-        {"A.TXT", "B.TXT", "C.TXT", "LONGFI~1.TXT", "NOEXT", "README~1.TEX", "RO.TXT"}}},
-      {"*", {{"A.txt", "b.txt", "c.TXT", "Long File Name.txt", "noext", "readme.text", "ro.txt"}, {"NOEXT"}}},
-      {"?.TXT", {{"A.txt", "b.txt", "c.TXT"}, {"A.TXT", "B.TXT", "C.TXT"}}},
-      {"SUB\\*.*", {{"inner.txt"}, {"INNER.TXT"}}},
-      {"SUBFOL~1\\*.*", {{}, {"INNER.TXT"}}},
-      {"long file name.TXT", {{"Long File Name.txt"}, {}}},
-      {"readme~1.*", {{}, {"README~1.TEX"}}},
+        {"A.TXT", "B.TXT", "C.TXT", "LONGFI~1.TXT", "NOEXT", "README~1.TEX", "RO.TXT"},
+        {"A.txt", "b.txt", "c.TXT", "Long File Name.txt", "noext", "readme.text", "ro.txt"}}},
+      {"*",
+       {{"A.txt", "b.txt", "c.TXT", "Long File Name.txt", "noext", "readme.text", "ro.txt"},
+        {"NOEXT"},
+        {"A.txt", "b.txt", "c.TXT", "Long File Name.txt", "noext", "readme.text", "ro.txt"}}},
+      {"?.TXT", {{"A.txt", "b.txt", "c.TXT"}, {"A.TXT", "B.TXT", "C.TXT"}, {"A.txt", "b.txt", "c.TXT"}}},
+      {"SUB\\*.*", {{"inner.txt"}, {"INNER.TXT"}, {"inner.txt"}}},
+      {"SUBFOL~1\\*.*", {{}, {"INNER.TXT"}, {}}},
+      {"long file name.TXT", {{"Long File Name.txt"}, {}, {"Long File Name.txt"}}},
+      {"readme~1.*", {{}, {"README~1.TEX"}, {}}},
       // What DOS makes of the long name is another name.
-      {"readme.tex", {{}, {}}},
+      {"readme.tex", {{}, {}, {}}},
   };
   for (const Case& c : cases) EXPECT_EQ(walk(c.mask), thisLayer(c.found)) << c.mask;
 }
@@ -63,7 +68,7 @@ TEST_F(Search, SearchesStartedOneAfterAnotherDoNotMix) {
   ShortText name;
   ASSERT_TRUE(findFirst(makeText("*.TXT"), &name));
   ASSERT_TRUE(findFirst(makeText("*.TXT"), &name));  // a new search replaces the running one
-  EXPECT_EQ(str(name), thisLayer<std::string>({"A.txt", "A.TXT"}));
+  EXPECT_EQ(str(name), thisLayer<std::string>({"A.txt", "A.TXT", "A.txt"}));
   ASSERT_TRUE(findFirst(makeText("NOEXT"), &name));
   EXPECT_FALSE(findNext(&name));  // the newer search has ended
 }

@@ -2,6 +2,7 @@
 // The folder the search tests walk: names in every case, a long name, a hidden
 // file, a read-only one, one without extension, one whose extension is long,
 // and folders, one of them matching *.txt and one with a long name.
+#include "platform/platform.h"
 #include "temp_dir.h"
 
 class SearchFolder : public TempDirTest {
@@ -21,5 +22,12 @@ class SearchFolder : public TempDirTest {
     writeHostFile("Sub/inner.txt");
     makeHostDir("Sub Folder");
     writeHostFile("Sub Folder/inner.txt");
+  }
+
+  void TearDown() override {
+    // End a search a test left running: on Windows it holds its folder.
+    ShortText none;
+    findFirst(makeText("nodir\\none"), &none);
+    TempDirTest::TearDown();
   }
 };

@@ -1,0 +1,5 @@
+#include "platform/windows/raw_command_line.h"
+
+#include <windows.h>
+
+const char* rawCommandLine() { return GetCommandLineA(); }
