@@ -1,9 +1,9 @@
 #pragma once
 // What the contract tests share. A contract test holds what every layer of
 // platform.h must do; its file is built into the test program of each layer
-// (the stand-in layers here, the Windows layer under Wine; see CMakeLists.txt),
-// and where the layers differ a table gives each layer's answer: the test takes
-// the column of the layer it is built over.
+// (the stand-in layers and the POSIX layer here, the Windows layer under Wine;
+// see CMakeLists.txt), and where the layers differ a table gives each layer's
+// answer: the test takes the column of the layer it is built over.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,9 +16,8 @@
 #include "platform/target.h"
 #include "text_support.h"
 
-/// What each layer answers. The POSIX layer (the Linux program's) runs the
-/// contracts whose tables name its answer; its files, search and paths have
-/// tests of their own (posix_layer_test.cpp).
+/// What each layer answers. Every row of a contract the POSIX layer (the Linux
+/// program's) runs names its answer: a row that leaves it out gives it T{}.
 template <typename T>
 struct PerLayer {
   T os2;
@@ -44,6 +43,14 @@ const T& thisLayer(const PerLayer<T>& answers) {
     case Target::Windows: return answers.windows;
     default: return answers.posix;
   }
+}
+
+/// A path of a table, written with the backslashes of OS/2, DOS and Windows, in
+/// the layer's form: POSIX separates with '/'.
+inline ShortText targetPath(const char* path) {
+  std::string inTargetForm = path;
+  std::replace(inTargetForm.begin(), inTargetForm.end(), '\\', kPathSeparator);
+  return text(inTargetForm);
 }
 
 /// What openTextFile and readFile give of the file at path (at most 64 bytes);

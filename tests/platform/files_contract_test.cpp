@@ -1,5 +1,8 @@
 // The file calls of platform.h on each layer: opening, creating,
-// reading and writing, deleting, and a full disk.
+// reading and writing, deleting, and a full disk. POSIX answers with errno
+// values and finds a name only in its own case.
+#include <cerrno>
+
 #include "contract.h"
 #include "platform/dos_standin/dos_services.h"
 #include "platform/os2_standin/doscalls.h"
@@ -28,30 +31,36 @@ TEST_F(Files, OpenResultsByCase) {
     PerLayer<int> text;      ///< openTextFile
   };
   // Only DOS knows a long name by its 8.3 alias (Wine makes other aliases than
-  // ~1); OS/2 says a missing file failed to open.
+  // ~1); OS/2 says a missing file failed to open; to POSIX the case of a letter
+  // counts.
   const Case cases[] = {
-      {"rw.txt", {0, 0, 0}, {0, 0, 0}},
-      {"RW.TXT", {0, 0, 0}, {0, 0, 0}},
-      {"LONGNA~1.TXT", {ERROR_OPEN_FAILED, 0, kWinFileNotFound}, {ERROR_OPEN_FAILED, 0, kWinFileNotFound}},
-      {"ro.txt", {ERROR_ACCESS_DENIED, kDosAccessDenied, kWinAccessDenied}, {0, 0, 0}},
-      {"missing.txt", {ERROR_OPEN_FAILED, kDosFileNotFound, kWinFileNotFound},
-       {ERROR_OPEN_FAILED, kDosFileNotFound, kWinFileNotFound}},
-      {"nodir\\x.txt", {ERROR_PATH_NOT_FOUND, kDosPathNotFound, kWinPathNotFound},
-       {ERROR_PATH_NOT_FOUND, kDosPathNotFound, kWinPathNotFound}},
-      {"sub", {ERROR_ACCESS_DENIED, kDosAccessDenied, kWinAccessDenied},
-       {ERROR_ACCESS_DENIED, kDosAccessDenied, kWinAccessDenied}},
+      {"rw.txt", {0, 0, 0, 0}, {0, 0, 0, 0}},
+      {"RW.TXT", {0, 0, 0, ENOENT}, {0, 0, 0, ENOENT}},
+      {"LONGNA~1.TXT",
+       {ERROR_OPEN_FAILED, 0, kWinFileNotFound, ENOENT},
+       {ERROR_OPEN_FAILED, 0, kWinFileNotFound, ENOENT}},
+      {"ro.txt", {ERROR_ACCESS_DENIED, kDosAccessDenied, kWinAccessDenied, EACCES}, {0, 0, 0, 0}},
+      {"missing.txt",
+       {ERROR_OPEN_FAILED, kDosFileNotFound, kWinFileNotFound, ENOENT},
+       {ERROR_OPEN_FAILED, kDosFileNotFound, kWinFileNotFound, ENOENT}},
+      {"nodir\\x.txt",
+       {ERROR_PATH_NOT_FOUND, kDosPathNotFound, kWinPathNotFound, ENOENT},
+       {ERROR_PATH_NOT_FOUND, kDosPathNotFound, kWinPathNotFound, ENOENT}},
+      {"sub",
+       {ERROR_ACCESS_DENIED, kDosAccessDenied, kWinAccessDenied, EISDIR},
+       {ERROR_ACCESS_DENIED, kDosAccessDenied, kWinAccessDenied, EISDIR}},
   };
   const bool readOnlyHolds = readOnlyKeepsWritersOut();
   for (const Case& c : cases) {
     FileHandle file;
-    int existing = openExistingFile(makeText(c.path), &file);
+    int existing = openExistingFile(targetPath(c.path), &file);
     if (readOnlyHolds || std::string(c.path) != "ro.txt") {
       EXPECT_EQ(existing, thisLayer(c.existing)) << c.path;
     }
     if (existing == 0) {
       EXPECT_EQ(closeFile(file), 0);
     }
-    int text = openTextFile(makeText(c.path), &file);
+    int text = openTextFile(targetPath(c.path), &file);
     EXPECT_EQ(text, thisLayer(c.text)) << c.path;
     if (text == 0) {
       EXPECT_EQ(closeFile(file), 0);
@@ -63,20 +72,25 @@ TEST_F(Files, ReadOnlyModeOpensReadOnlyFilesAndWritesNothing) {
   writeHostFile("a.txt", "abc");
   writeHostFile("ro.txt", "ro", 0444);
   setFileOpenMode(0);
-  for (const char* name : {"A.TXT", "ro.txt"}) {
+  // POSIX finds a.txt only by its own name, and refuses a write through a
+  // descriptor opened for reading.
+  const char* a = thisLayer<const char*>({"A.TXT", "A.TXT", "A.TXT", "a.txt"});
+  for (const char* name : {a, "ro.txt"}) {
     FileHandle file;
     ASSERT_EQ(openExistingFile(makeText(name), &file), 0) << name;
     uint32_t written = 0;
-    EXPECT_EQ(writeFile(file, "x", 1, &written), thisLayer<int>({ERROR_ACCESS_DENIED, kDosAccessDenied, kWinAccessDenied})) << name;
+    EXPECT_EQ(writeFile(file, "x", 1, &written),
+              thisLayer<int>({ERROR_ACCESS_DENIED, kDosAccessDenied, kWinAccessDenied, EBADF}))
+        << name;
     closeFile(file);
   }
   EXPECT_EQ(readHostFile("a.txt"), "abc");
-  // Access mode 3 does not exist: DOS refuses it, OS/2 and Windows open for
-  // reading and writing.
+  // Access mode 3 does not exist: DOS refuses it, OS/2, Windows and POSIX open
+  // for reading and writing.
   setFileOpenMode(3);
   FileHandle file;
-  int result = openExistingFile(makeText("A.TXT"), &file);
-  EXPECT_EQ(result, thisLayer<int>({0, kDosInvalidAccess, 0}));
+  int result = openExistingFile(makeText(a), &file);
+  EXPECT_EQ(result, thisLayer<int>({0, kDosInvalidAccess, 0, 0}));
   if (result == 0) closeFile(file);
 }
 
@@ -88,29 +102,37 @@ TEST_F(Files, CreateNamesTheFileTheLayersWayAndEmptiesAnExistingOne) {
   ASSERT_EQ(writeFile(file, "abcdef", 6, &written), 0);
   EXPECT_EQ(written, 6u);
   ASSERT_EQ(closeFile(file), 0);
-  for (const char* name : {"LongFileName.text", "Q$Lume.$$$", "OLD.PKT"}) {
+  // POSIX finds the existing file only in its own case.
+  const char* old = thisLayer<const char*>({"OLD.PKT", "OLD.PKT", "OLD.PKT", "old.pkt"});
+  for (const char* name : {"LongFileName.text", "Q$Lume.$$$", old}) {
     ASSERT_EQ(createFile(makeText(name), &file), 0) << name;
     ASSERT_EQ(closeFile(file), 0);
   }
-  // OS/2 and Windows keep the name as given; DOS makes it an 8.3 name in upper case. An
-  // existing file keeps its host name when it is emptied.
+  // OS/2, Windows and POSIX keep the name as given; DOS makes it an 8.3 name in
+  // upper case. An existing file keeps its host name when it is emptied.
   const PerLayer<Names> names = {{"LongFileName.text", "NewFile.Pkt", "Q$Lume.$$$", "old.pkt"},
                                  {"LONGFILE.TEX", "NEWFILE.PKT", "Q$LUME.$$$", "old.pkt"},
+                                 {"LongFileName.text", "NewFile.Pkt", "Q$Lume.$$$", "old.pkt"},
                                  {"LongFileName.text", "NewFile.Pkt", "Q$Lume.$$$", "old.pkt"}};
   EXPECT_EQ(hostNames(), thisLayer(names));
   EXPECT_EQ(readHostFile("old.pkt"), "");
-  // Replaced without regard to case.
-  const std::string newFile = thisLayer<std::string>({"NewFile.Pkt", "NEWFILE.PKT", "NewFile.Pkt"});
+  // Replaced without regard to case; to POSIX the name in another case is
+  // another file.
+  const std::string newFile = thisLayer<std::string>({"NewFile.Pkt", "NEWFILE.PKT", "NewFile.Pkt", "NewFile.Pkt"});
   EXPECT_EQ(readHostFile(newFile), "abcdef");
   ASSERT_EQ(createFile(makeText("newfile.pkt"), &file), 0);
   ASSERT_EQ(closeFile(file), 0);
-  EXPECT_EQ(hostNames(), thisLayer(names));
-  EXPECT_EQ(readHostFile(newFile), "");
+  const PerLayer<Names> namesAfter = {names.os2,
+                                      names.dos,
+                                      names.windows,
+                                      {"LongFileName.text", "NewFile.Pkt", "Q$Lume.$$$", "newfile.pkt", "old.pkt"}};
+  EXPECT_EQ(hostNames(), thisLayer(namesAfter));
+  EXPECT_EQ(readHostFile(newFile), thisLayer<std::string>({"", "", "", "abcdef"}));
 
   if (!readOnlyKeepsWritersOut()) return;
   writeHostFile("ro.pkt", "keep", 0444);
-  EXPECT_EQ(createFile(makeText("RO.PKT"), &file),
-            thisLayer<int>({ERROR_ACCESS_DENIED, kDosAccessDenied, kWinAccessDenied}));
+  EXPECT_EQ(createFile(makeText(thisLayer<const char*>({"RO.PKT", "RO.PKT", "RO.PKT", "ro.pkt"})), &file),
+            thisLayer<int>({ERROR_ACCESS_DENIED, kDosAccessDenied, kWinAccessDenied, EACCES}));
   EXPECT_EQ(readHostFile("ro.pkt"), "keep");
 }
 
@@ -135,7 +157,8 @@ TEST_F(Files, LargeTransfersGoWhole) {
 TEST_F(Files, ReadWriteSeekSizeAndTruncate) {
   writeHostFile("DATA.BIN", "0123456789");
   FileHandle file;
-  ASSERT_EQ(openExistingFile(makeText("data.bin"), &file), 0);
+  ASSERT_EQ(openExistingFile(makeText(thisLayer<const char*>({"data.bin", "data.bin", "data.bin", "DATA.BIN"})), &file),
+            0);
   char buffer[16] = {};
   uint32_t got = 0;
   ASSERT_EQ(readFile(file, buffer, 4, &got), 0);
@@ -164,33 +187,44 @@ TEST_F(Files, ReadWriteSeekSizeAndTruncate) {
   ASSERT_EQ(truncateFile(file, 12), 0);  // extends with zeros
   ASSERT_EQ(closeFile(file), 0);
   EXPECT_EQ(readHostFile("DATA.BIN"), std::string("0-23456XY\0\0\0", 12));
-  EXPECT_EQ(closeFile(file), thisLayer<int>({ERROR_INVALID_HANDLE, kDosInvalidHandle, kWinInvalidHandle}));
+  EXPECT_EQ(closeFile(file), thisLayer<int>({ERROR_INVALID_HANDLE, kDosInvalidHandle, kWinInvalidHandle, EBADF}));
 }
 
 TEST_F(Files, DeleteByCase) {
   writeHostFile("gone.pkt");
   writeHostFile("ro.pkt", "", 0444);
-  EXPECT_EQ(deleteFile(makeText("GONE.PKT")), 0);
+  // One after another. To POSIX the case of a letter counts, and a file's own
+  // permissions do not keep it from being deleted (its folder's do).
+  const struct {
+    const char* name;
+    PerLayer<int> result;
+  } cases[] = {
+      {"GONE.PKT", {0, 0, 0, ENOENT}},
+      {"gone.pkt", {ERROR_FILE_NOT_FOUND, kDosFileNotFound, kWinFileNotFound, 0}},
+      {"GONE.PKT", {ERROR_FILE_NOT_FOUND, kDosFileNotFound, kWinFileNotFound, ENOENT}},
+      {"RO.PKT", {ERROR_ACCESS_DENIED, kDosAccessDenied, kWinAccessDenied, ENOENT}},
+      {"ro.pkt", {ERROR_ACCESS_DENIED, kDosAccessDenied, kWinAccessDenied, 0}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(deleteFile(makeText(c.name)), thisLayer(c.result)) << c.name;
   EXPECT_FALSE(hostFileExists("gone.pkt"));
-  const int notFound = thisLayer<int>({ERROR_FILE_NOT_FOUND, kDosFileNotFound, kWinFileNotFound});
-  const int denied = thisLayer<int>({ERROR_ACCESS_DENIED, kDosAccessDenied, kWinAccessDenied});
-  for (const char* name : {"GONE.PKT", "gone.pkt"}) EXPECT_EQ(deleteFile(makeText(name)), notFound) << name;
-  for (const char* name : {"RO.PKT", "ro.pkt"}) EXPECT_EQ(deleteFile(makeText(name)), denied) << name;
-  EXPECT_TRUE(hostFileExists("ro.pkt"));
+  EXPECT_EQ(hostFileExists("ro.pkt"), thisLayer<bool>({true, true, true, false}));
 }
 
 TEST_F(Files, FullDiskShowsAsAShortWrite) {
   // Once nothing fits, OS/2 says the disk is full; DOS just writes nothing.
   // Windows says so too on a full disk, but the file size limit that stands for
-  // one under Wine shows as a general failure.
-  const int nothingFits = thisLayer<int>({ERROR_DISK_FULL, 0, kWinGenFailure});
-  int result = runWithFileSizeLimit(10, [nothingFits] {
+  // one under Wine shows as a general failure. POSIX says why the write stopped
+  // already with the part that fitted: the limit is passed (EFBIG; a full disk
+  // would be ENOSPC).
+  const int partFits = thisLayer<int>({0, 0, 0, EFBIG});
+  const int nothingFits = thisLayer<int>({ERROR_DISK_FULL, 0, kWinGenFailure, EFBIG});
+  int result = runWithFileSizeLimit(10, [partFits, nothingFits] {
     FileHandle file;
     if (createFile(makeText("BIG.PKT"), &file) != 0) return 200;
     uint32_t written = 0;
     uint32_t more = 99;
     int outcome = 0;
-    if (writeFile(file, "0123456789abcdefghij", 20, &written) != 0) {
+    if (writeFile(file, "0123456789abcdefghij", 20, &written) != partFits) {
       outcome = 201;
     } else if (writeFile(file, "k", 1, &more) != nothingFits || more != 0) {
       outcome = 202;
@@ -217,10 +251,10 @@ TEST_F(Files, HeldFilesKeepOtherHoldersOut) {
   FileHandle first;
   ASSERT_EQ(createNewFile(makeText("new.qlw"), &first), 0);
   FileHandle second;
-  int again = createNewFile(makeText("NEW.QLW"), &second);
+  int again = createNewFile(makeText(thisLayer<const char*>({"NEW.QLW", "NEW.QLW", "NEW.QLW", "new.qlw"})), &second);
   EXPECT_EQ(fileFault(again), FileFault::Exists) << again;
   int held = openHeldFile(makeText("new.qlw"), &second);
-  EXPECT_EQ(held, 32);
+  EXPECT_EQ(held, thisLayer<int>({32, 32, 32, EWOULDBLOCK}));  // a sharing violation; POSIX: the lock is taken
   EXPECT_EQ(fileFault(held), FileFault::Held);
   uint32_t written = 0;
   EXPECT_EQ(writeFile(first, "abc", 3, &written), 0);
@@ -248,14 +282,14 @@ TEST_F(Files, OpeningAndCreatingHeldFaultsByCase) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     FileHandle file;
-    int opened = openHeldFile(makeText(c.path), &file);
+    int opened = openHeldFile(targetPath(c.path), &file);
     if (opened == 0) {
       EXPECT_EQ(closeFile(file), 0);
     } else {
       EXPECT_EQ(fileFault(opened), c.open) << opened;
     }
     if (std::string(c.path) == "missing.pkt") continue;  // it would be made
-    int made = createNewFile(makeText(c.path), &file);
+    int made = createNewFile(targetPath(c.path), &file);
     EXPECT_NE(made, 0);
     EXPECT_EQ(fileFault(made), c.create) << made;
   }

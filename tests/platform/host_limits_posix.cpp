@@ -1,6 +1,5 @@
-// What a POSIX host limits for the tests: a file's size (a child process under
-// RLIMIT_FSIZE), and writers of read-only files (the stand-ins check the mode
-// themselves, so even root is kept out).
+// What a POSIX host limits for the tests: a file's size, by a child process
+// under RLIMIT_FSIZE.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,5 +21,3 @@ int runWithFileSizeLimit(uint64_t sizeLimit, const std::function<int()>& body) {
   waitpid(child, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
-
-bool readOnlyKeepsWritersOut() { return true; }

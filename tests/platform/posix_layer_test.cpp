@@ -1,12 +1,12 @@
-// The POSIX layer's files, search, paths, held files and state folder: the
-// system's own answers (errno codes), names as they are, matched as the shell
-// matches them.
-#include <fcntl.h>
+// What only the POSIX layer is asked: files that are neither a file nor a
+// folder, its result codes read as faults, masks and paths that only POSIX
+// can write, the state folder and time zone offsets. The files, search and
+// paths contracts run over it too.
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 
 #include "contract.h"
 #include "search_folder.h"
@@ -17,12 +17,9 @@ namespace {
 using Names = std::vector<std::string>;
 using PosixFiles = TempDirTest;
 
-bool runsAsRoot() { return geteuid() == 0; }
-
-TEST_F(PosixFiles, OpenAndCreateGiveTheSystemsCodes) {
+TEST_F(PosixFiles, OpeningWhatIsNoRegularFileFails) {
   setFileOpenMode(kStateFileMode);
   writeHostFile("rw.txt", "rw");
-  makeHostDir("sub");
   mkfifo((root_ + "/fifo").c_str(), 0644);
   struct Case {
     const char* path;
@@ -30,152 +27,73 @@ TEST_F(PosixFiles, OpenAndCreateGiveTheSystemsCodes) {
     int text;      ///< openTextFile
   };
   const Case cases[] = {
-      {"rw.txt", 0, 0},
-      {"RW.TXT", ENOENT, ENOENT},  // the case of a letter counts
-      {"missing.txt", ENOENT, ENOENT},
-      {"nodir/x.txt", ENOENT, ENOENT},
       {"rw.txt/x", ENOTDIR, ENOTDIR},
-      {"sub", EISDIR, EISDIR},
-      {"fifo", EINVAL, EINVAL},  // no wait for a writer: refused at once
+      // No wait for a writer: refused at once.
+      {"fifo", EINVAL, EINVAL},
   };
   for (const Case& c : cases) {
     FileHandle file;
-    int existing = openExistingFile(makeText(c.path), &file);
-    EXPECT_EQ(existing, c.existing) << c.path;
-    if (existing == 0) {
-      EXPECT_EQ(closeFile(file), 0);
-    }
-    int text = openTextFile(makeText(c.path), &file);
-    EXPECT_EQ(text, c.text) << c.path;
-    if (text == 0) {
-      EXPECT_EQ(closeFile(file), 0);
-    }
+    EXPECT_EQ(openExistingFile(makeText(c.path), &file), c.existing) << c.path;
+    EXPECT_EQ(openTextFile(makeText(c.path), &file), c.text) << c.path;
   }
   FileHandle file;
-  ASSERT_EQ(createFile(makeText("rw.txt"), &file), 0);  // an existing file is emptied
-  ASSERT_EQ(closeFile(file), 0);
-  EXPECT_EQ(readHostFile("rw.txt"), "");
   EXPECT_EQ(createFile(makeText("nodir/new.pkt"), &file), ENOENT);
-  EXPECT_EQ(closeFile(file), EBADF);
-  EXPECT_EQ(deleteFile(makeText("rw.txt")), 0);
-  EXPECT_EQ(deleteFile(makeText("rw.txt")), ENOENT);
-  if (!runsAsRoot()) {
-    writeHostFile("ro.pkt", "keep", 0444);
-    EXPECT_EQ(openExistingFile(makeText("ro.pkt"), &file), EACCES);
-    EXPECT_EQ(createFile(makeText("ro.pkt"), &file), EACCES);
-    EXPECT_EQ(readHostFile("ro.pkt"), "keep");
-  }
 }
 
-TEST_F(PosixFiles, ReadWriteSeekSizeTruncateAndAFullDisk) {
-  writeHostFile("data.bin", "0123456789");
+TEST_F(PosixFiles, ResultCodesReadAsFaults) {
+  const struct {
+    int code;
+    FileFault fault;
+  } cases[] = {
+      {ENOENT, FileFault::Missing},   {ENOTDIR, FileFault::Missing}, {EEXIST, FileFault::Exists},
+      {EWOULDBLOCK, FileFault::Held}, {EACCES, FileFault::Other},    {EISDIR, FileFault::Other},
+  };
+  for (const auto& c : cases) EXPECT_EQ(fileFault(c.code), c.fault) << c.code;
+}
+
+TEST_F(PosixFiles, ANewHeldFileLeavesNoOtherName) {
   FileHandle file;
-  ASSERT_EQ(openExistingFile(makeText("data.bin"), &file), 0);
-  char buffer[16] = {};
-  uint32_t got = 0, written = 0, size = 0;
-  ASSERT_EQ(fileSize(file, &size), 0);
-  EXPECT_EQ(size, 10u);
-  ASSERT_EQ(readFile(file, buffer, 2, &got), 0);  // fileSize moved to the end
-  EXPECT_EQ(got, 0u);
-  ASSERT_EQ(truncateFile(file, 7), 0);
-  ASSERT_EQ(writeFile(file, "XY", 2, &written), 0);  // lands at the cut
-  ASSERT_EQ(seekFile(file, 1), 0);
-  ASSERT_EQ(writeFile(file, "-", 1, &written), 0);
-  ASSERT_EQ(seekFile(file, 0), 0);
-  ASSERT_EQ(readFile(file, buffer, sizeof buffer, &got), 0);
-  EXPECT_EQ(std::string(buffer, got), "0-23456XY");
+  ASSERT_EQ(createNewFile(makeText("Q$Lume.$$$"), &file), 0);
+  EXPECT_EQ(hostNames(), Names{"Q$Lume.$$$"});
   ASSERT_EQ(closeFile(file), 0);
-
-  int result = runWithFileSizeLimit(10, [] {
-    FileHandle big;
-    if (createFile(makeText("big.pkt"), &big) != 0) return 200;
-    uint32_t stored = 0;
-    int code = writeFile(big, "0123456789abcdefghij", 20, &stored);
-    return code == EFBIG && stored == 10 ? 0 : 201;
-  });
-  EXPECT_EQ(result, 0);
-  EXPECT_EQ(readHostFile("big.pkt"), "0123456789");
-}
-
-TEST_F(PosixFiles, HeldFilesKeepOtherOpenersOut) {
-  FileHandle first, second;
-  ASSERT_EQ(createNewFile(makeText("Q$Lume.$$$"), &first), 0);
-  EXPECT_EQ(hostNames(), Names{"Q$Lume.$$$"});  // no scratch name left behind
-  EXPECT_EQ(fileFault(createNewFile(makeText("Q$Lume.$$$"), &second)), FileFault::Exists);
-  EXPECT_EQ(fileFault(openHeldFile(makeText("Q$Lume.$$$"), &second)), FileFault::Held);
-  ASSERT_EQ(closeFile(first), 0);
-  ASSERT_EQ(openHeldFile(makeText("Q$Lume.$$$"), &second), 0);
-  ASSERT_EQ(closeFile(second), 0);
-  EXPECT_EQ(fileFault(openHeldFile(makeText("gone"), &second)), FileFault::Missing);
-  EXPECT_EQ(fileFault(EACCES), FileFault::Other);
-
-  writeHostFile("a.qlw", "a");
-  writeHostFile("b.pkt", "b");
-  EXPECT_EQ(fileFault(renameFile(makeText("a.qlw"), makeText("b.pkt"))), FileFault::Exists);
-  EXPECT_EQ(readHostFile("b.pkt"), "b");
-  EXPECT_EQ(renameFile(makeText("a.qlw"), makeText("a.pkt")), 0);
-  EXPECT_EQ(readHostFile("a.pkt"), "a");
-  EXPECT_EQ(fileFault(renameFile(makeText("a.qlw"), makeText("c.pkt"))), FileFault::Missing);
-  pauseMilliseconds(1);
 }
 
 using PosixSearch = SearchFolder;
 
-Names walk(const std::string& mask) {
-  Names names;
-  ShortText name;
-  for (bool found = findFirst(makeText(mask.c_str()), &name); found; found = findNext(&name)) {
-    names.push_back(str(name));
-  }
-  return names;
-}
-
-TEST_F(PosixSearch, MatchesAsTheShellDoes) {
-  // The case of a letter counts, names starting with a dot and folders never
-  // match, and matches come in the byte order of their names.
+TEST_F(PosixSearch, MasksOnlyPosixWrites) {
   struct Case {
     std::string mask;
     Names found;
   };
   const Case cases[] = {
-      {"*.txt", {"A.txt", "Long File Name.txt", "b.txt", "ro.txt"}},
-      {"*.TXT", {"c.TXT"}},
-      {"?.txt", {"A.txt", "b.txt"}},
-      {"*", {"A.txt", "Long File Name.txt", "b.txt", "c.TXT", "noext", "readme.text", "ro.txt"}},
-      {"Sub/*", {"inner.txt"}},
       {root_ + "/Sub/inner.txt", {"inner.txt"}},
-      {"sub/*", {}},
-      {".hidden.txt", {}},
-      {"dir.txt", {}},
-      {"nodir/*", {}},
-      {"sub/", {}},
+      {root_ + "/Sub/*", {"inner.txt"}},
+      {"Sub/", {}},  // a folder without a mask
+      {"Sub//*", {"inner.txt"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(walk(c.mask), c.found) << c.mask;
+  for (const Case& c : cases) {
+    Names names;
+    ShortText name;
+    for (bool found = findFirst(text(c.mask), &name); found; found = findNext(&name)) names.push_back(str(name));
+    EXPECT_EQ(names, c.found) << c.mask;
+  }
 }
 
-TEST_F(PosixFiles, PathsAreExpandedWithSlashesAndNothingCut) {
-  makeHostDir("Long Directory");
+TEST_F(PosixFiles, PathsOnlyPosixWrites) {
   std::string here = root_;
-  std::string parent = here.substr(0, here.rfind('/'));
   struct Case {
     std::string path;
     std::string full;
   };
   const Case cases[] = {
-      {"*.txt", here + "/*.txt"},
-      {"In/Mixed.Case", here + "/In/Mixed.Case"},
       {"a\\b", here + "/a\\b"},  // a backslash is a character of a name
-      {".", here},
-      {"", here},
-      {"../x.txt", parent + "/x.txt"},
-      {"a/./b/../c", here + "/a/c"},
       {"a//b", here + "/a/b"},
-      {"new/", here + "/new/"},
       {"/x/../y", "/y"},
       {"/..", "/"},
-      {"Long Directory/LongFileName.text", here + "/Long Directory/LongFileName.text"},
+      {"/", "/"},
+      {"Long Directory/LongFileName.text", here + "/Long Directory/LongFileName.text"},  // nothing cut
   };
-  for (const Case& c : cases) EXPECT_EQ(str(expandPath(makeText(c.path.c_str()))), c.full) << c.path;
+  for (const Case& c : cases) EXPECT_EQ(str(expandPath(text(c.path))), c.full) << c.path;
 }
 
 TEST_F(PosixFiles, TheStateFolderIsMadeInTheUsersStateHome) {

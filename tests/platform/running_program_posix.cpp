@@ -1,5 +1,6 @@
-// The running program as a stand-in layer sees it: the host's words handed to
-// startPlatform, and the host file /proc/self/exe names.
+// The host's seams for a layer over this host: the running program (the host's
+// words handed to startPlatform, and the host file /proc/self/exe names), and
+// who is kept from writing a read-only file.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,4 +24,10 @@ bool opensRunningProgram(FileHandle file) {
   // A stand-in's handle is the host's descriptor.
   if (fstat(static_cast<int>(file.value), &opened) != 0 || stat("/proc/self/exe", &running) != 0) return false;
   return opened.st_ino == running.st_ino && opened.st_dev == running.st_dev;
+}
+
+bool readOnlyKeepsWritersOut() {
+  // The stand-ins check the mode themselves, so even root is kept out; the POSIX
+  // layer leaves it to the system, which lets root write.
+  return kTarget != Target::Linux || geteuid() != 0;
 }

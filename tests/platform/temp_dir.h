@@ -1,7 +1,8 @@
 #pragma once
 // A fresh host directory per test, made the current directory for the test's
 // length, with helpers to lay out files in it. Portable: the same fixture
-// serves the stand-in layers on this host and the Windows layer under Wine.
+// serves the stand-in layers and the POSIX layer on this host and the Windows
+// layer under Wine.
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
