@@ -6,6 +6,7 @@ to its bin folder, keeping its state file in that user's home.
 import gzip
 import os
 import pathlib
+import re
 import shutil
 import stat
 import subprocess
@@ -15,6 +16,12 @@ import unittest
 import harness
 
 NOBODY = 65534
+
+
+def sanitized_build():
+    """True when the build folder's programs carry the sanitizers."""
+    cache = harness.build_dir() / 'CMakeCache.txt'
+    return cache.is_file() and 'QLUME_SANITIZE:BOOL=ON' in cache.read_text()
 
 
 def tools_missing():
@@ -58,7 +65,11 @@ class DebianPackageTest(unittest.TestCase):
         expected = {'Package': 'qlume', 'Version': '0.06-1', 'Architecture': 'amd64', 'Section': 'net'}
         for name, value in expected.items():
             self.assertEqual(self.field(name), value, name)
-        self.assertRegex(self.field('Depends'), r'^libc6 \(>= [0-9.]+\)$')
+        # The C library alone; a build with the sanitizers links their runtimes too.
+        depends = [d for d in self.field('Depends').split(', ')
+                   if not (sanitized_build() and re.match(r'lib(asan|ubsan)[0-9]+\b', d))]
+        self.assertEqual(len(depends), 1, depends)
+        self.assertRegex(depends[0], r'^libc6 \(>= [0-9.]+\)$')
         self.assertTrue(self.field('Maintainer'))
         self.assertTrue(self.field('Description').startswith('posts text files as FidoNet'))
 
