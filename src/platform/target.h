@@ -4,7 +4,7 @@
 
 #include "base/short_text.h"
 
-/// The targets one source tree builds for: the three of the specification and Linux.
+/// The targets one source tree builds for: Windows, OS/2, DOS and Linux.
 enum class Target { Windows = 1, Os2 = 2, Dos = 3, Linux = 4 };
 
 /// The target this build is for; the build sets QLUME_TARGET to 1, 2, 3 or 4.
