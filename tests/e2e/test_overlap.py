@@ -75,16 +75,20 @@ class HeldRun:
         self.thread = threading.Thread(target=self._run_wine, args=(args,))
         self.thread.start()
         deadline = time.monotonic() + fs.RUN_TIMEOUT
-        self.pid = None
-        while time.monotonic() < deadline:
+        pid = None
+        while pid is None and time.monotonic() < deadline:
             pid = fs.wine_process_of(self.ws)
-            if pid is not None and any(self.ws.leftovers(self.ws.work / 'out')):
+        # Its process found once, the run is watched by its packet folder alone:
+        # a look that costs little catches even a short posting while it writes.
+        out = self.ws.work / 'out'
+        while pid is not None and time.monotonic() < deadline and self.thread.is_alive():
+            if any(name.lower().endswith('.qlw') for name in os.listdir(out)):
                 os.kill(pid, signal.SIGSTOP)
-                if any(self.ws.leftovers(self.ws.work / 'out')):
+                if any(self.ws.leftovers(out)):
                     self.pid = pid
                     return
                 os.kill(pid, signal.SIGCONT)
-            time.sleep(0.002)
+            time.sleep(0.001)
         raise AssertionError('the first run was never caught writing')
 
     def _run_wine(self, args):
