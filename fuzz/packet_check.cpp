@@ -182,10 +182,21 @@ struct Segment {
   uint32_t end = 0;  ///< where the terminator stood when the run left the packet
 };
 
+// The name a packet written under its working name (.qlw) has once its input
+// file is done (.pkt, in the same case); a run alone always gets it back.
+std::string finishedPath(const std::string& path) {
+  if (path.size() < 4) return path;
+  std::string tail = path.substr(path.size() - 4);
+  if (tail == ".qlw") return path.substr(0, path.size() - 4) + ".pkt";
+  if (tail == ".QLW") return path.substr(0, path.size() - 4) + ".PKT";
+  return path;
+}
+
 // The stretches of the files the run wrote its messages into, in order.
 std::vector<Segment> segments(const std::map<std::string, std::string>& before) {
   std::vector<Segment> list;
-  for (const FakeOpen& open : fake.recordFilesOpened) {
+  for (FakeOpen open : fake.recordFilesOpened) {
+    open.path = finishedPath(open.path);
     bool opened = false;
     for (Segment& earlier : list) {
       if (earlier.path != open.path || earlier.end != 0) continue;
