@@ -34,6 +34,10 @@ HELD_EXIT_CODE = {'os2': 32, 'dos': 32, 'w32': 32, 'lnx': errno.EWOULDBLOCK}
 # Runs started together, per kind and program: the native programs take a few
 # hundredths of a second a run, the Windows program under Wine much longer.
 PAIRS = {'os2': 40, 'dos': 40, 'w32': 10, 'lnx': 40}
+# The kinds of pairs: generated names, one named packet, two packet folders
+# with one state file (kind, packet name, the second run's packet folder).
+KINDS = (('generated names', None, 'out'), ('one named packet', NAMED, 'out'),
+         ('two packet folders', None, 'other'))
 # How long a waiting run is watched to be still waiting, in seconds.
 WAIT_SEEN = 1.0
 
@@ -152,12 +156,9 @@ class OverlapTest(fs.TargetTestCase):
         self.assertEqual(len(set(msgids)), len(msgids), msgids)
 
     def test_a_run_waits_for_the_run_that_holds_the_state_file(self):
-        # Generated names, one named packet, two packet folders with one state
-        # file: the second run waits, then goes on after the first run's dates.
-        kinds = (('generated names', None, 'out'), ('one named packet', NAMED, 'out'),
-                 ('two packet folders', None, 'other'))
+        # Every kind of pair: the second run waits, then goes on after the first run's dates.
         for target in harness.TARGETS:
-            for kind, packet, second_folder in kinds:
+            for kind, packet, second_folder in KINDS:
                 with self.subTest(target=target, kind=kind):
                     self.ws = self.workspace(target, faults=target != 'w32')
                     lines = 60000 if target == 'w32' else 3
@@ -182,10 +183,8 @@ class OverlapTest(fs.TargetTestCase):
                         self.assertEqual(len(messages), 2)
 
     def test_runs_started_together_lose_nothing(self):
-        kinds = (('generated names', None, 'out'), ('one named packet', NAMED, 'out'),
-                 ('two packet folders', None, 'other'))
         for target in harness.TARGETS:
-            for kind, packet, second_folder in kinds:
+            for kind, packet, second_folder in KINDS:
                 with self.subTest(target=target, kind=kind):
                     self.ws = self.workspace(target)
                     self.ws.mkdir('out')
