@@ -183,9 +183,10 @@ struct Segment {
 };
 
 // The name a packet written under its working name (.qlw) has once its input
-// file is done (.pkt, in the same case); a run alone always gets it back.
+// file is done (.pkt, in the same case); a run alone always gets it back. A
+// packet the user named .qlw is written under that name and keeps it.
 std::string finishedPath(const std::string& path) {
-  if (path.size() < 4) return path;
+  if (path.size() < 4 || fake.files.count(path) != 0) return path;
   std::string tail = path.substr(path.size() - 4);
   if (tail == ".qlw") return path.substr(0, path.size() - 4) + ".pkt";
   if (tail == ".QLW") return path.substr(0, path.size() - 4) + ".PKT";

@@ -109,7 +109,7 @@ bool prepareHeaders(FileRun& run, const RunSettings& s) {
   fillHeaderDate(run.header);
   run.headStrings = charText('\0') + cut(s.toName, kMaxNameLength) + '\0' + cut(s.fromName, kMaxNameLength) + '\0' +
                     cut(s.subject, kMaxSubjectLength) + '\0';
-  if constexpr (kTarget == Target::Linux) {
+  if (kTarget == Target::Linux) {
     Utf8Scan head = scanUtf8(run.headStrings.chars, run.headStrings.length);
     Utf8Scan origin = scanUtf8(s.origin.chars, s.isNetmail ? 0 : s.origin.length);
     run.headHighBytes = head.highBytes || origin.highBytes;
@@ -163,7 +163,7 @@ void composeMessage(FileRun& run, const RunSettings& s) {
   // Linux: the zone of this message's date, and where its charset line goes
   // once the body has shown what it holds.
   uint32_t kludgesEnd = 0;
-  if constexpr (kTarget == Target::Linux) {
+  if (kTarget == Target::Linux) {
     append(run, timeZoneLine(lastTimestamp));
     kludgesEnd = run.bufferFill;
     run.input.highBytes = false;
@@ -181,7 +181,7 @@ void composeMessage(FileRun& run, const RunSettings& s) {
     run.bufferFill += taken;
     run.messageLength += taken;
   }
-  if constexpr (kTarget == Target::Linux) {
+  if (kTarget == Target::Linux) {
     bool highBytes = run.headHighBytes || run.input.highBytes;
     bool utf8 = !run.headNotUtf8 && !run.input.notUtf8;
     if (highBytes && utf8) insertUtf8Kludge(run, kludgesEnd);

@@ -39,7 +39,7 @@ void startUp() {
   setFailureCleanup(saveStateAfterFailure);
   setFileOpenMode(kStateFileMode);
   if (kTarget == Target::Dos && inOs2DosSession()) setWindowTitle();
-  if constexpr (kTarget == Target::Linux) answerInfoOption();
+  if (kTarget == Target::Linux) answerInfoOption();
   consoleLine("");
   consoleLine(releaseText());
   // A console that cannot be written ends the run here, before the state file
@@ -50,7 +50,7 @@ void startUp() {
   if (paramCount() < 1) fatalError(makeText("Too few parameters"));
   // An installed program's folder is not the user's to write: on Linux the
   // state file lives in the user's state folder.
-  if constexpr (kTarget == Target::Linux) {
+  if (kTarget == Target::Linux) {
     if (userStateFolder(&programDir) != 0) fatalError(makeText("Can't create tempfile"));
   }
   if (!readStateFile()) fatalError(makeText("Can't create tempfile"));
