@@ -32,7 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   checkNothingPosted(before);
-  // Only these keep a run from posting.
-  FUZZ_REQUIRE(in.flag(3) || in.flag(4) || oldIsNoPacket || settings.packetName.length == 0);
+  // Only these keep a run from posting; a name that is empty or ends in a
+  // separator ("x/" is a name to the program but a folder to the system)
+  // names no file to write.
+  bool namesNoFile = packetPath.empty() || packetPath.back() == '\\' || packetPath.back() == '/';
+  FUZZ_REQUIRE(in.flag(3) || in.flag(4) || oldIsNoPacket || namesNoFile);
   return 0;
 }
