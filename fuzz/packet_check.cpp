@@ -1,6 +1,7 @@
 #include "packet_check.h"
 
 #include <algorithm>
+#include <cctype>
 #include <vector>
 
 #include "fuzz_check.h"
@@ -182,11 +183,24 @@ struct Segment {
   uint32_t end = 0;  ///< where the terminator stood when the run left the packet
 };
 
+std::string foldedTail(const std::string& path) {
+  std::string tail = path.size() < 4 ? "" : path.substr(path.size() - 4);
+  for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return tail;
+}
+
 // The name a packet written under its working name (.qlw) has once its input
-// file is done (.pkt, in the same case); a run alone always gets it back. A
-// packet the user named .qlw is written under that name and keeps it.
+// file is done; a run alone always gets it back. The packet of the command
+// line gets its name back as given (".PKt" too); a generated one ends in .pkt
+// in the case of its working name. A packet the user named .qlw is written
+// under that name and keeps it.
 std::string finishedPath(const std::string& path) {
   if (path.size() < 4 || fake.files.count(path) != 0) return path;
+  std::string given = str(settings.packetDir + settings.packetName);
+  if (foldedTail(given) == ".pkt" && foldedTail(path) == ".qlw" && given.size() == path.size() &&
+      given.compare(0, given.size() - 4, path, 0, path.size() - 4) == 0) {
+    return given;
+  }
   std::string tail = path.substr(path.size() - 4);
   if (tail == ".qlw") return path.substr(0, path.size() - 4) + ".pkt";
   if (tail == ".QLW") return path.substr(0, path.size() - 4) + ".PKT";

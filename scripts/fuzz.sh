@@ -2,11 +2,13 @@
 # Builds the fuzz targets of fuzz/ with clang in a build directory of their own
 # and runs each one for a bounded time or number of inputs.
 #
-#   scripts/fuzz.sh [--time SECONDS | --runs N] [TARGET...]
+#   scripts/fuzz.sh [--time SECONDS | --runs N] [--seed N] [TARGET...]
 #
-# Default: 60 seconds for every target. Each target grows its own corpus in
-# <build>/corpus/<target>, starting from the seeds in fuzz/corpus; an input that
-# fails is written to <build>/findings/ and the script ends with status 1.
+# Default: 60 seconds for every target, from a random seed; --runs with --seed
+# tries the same inputs every time from the same corpus. Each target grows its
+# own corpus in <build>/corpus/<target>, starting from the seeds in fuzz/corpus;
+# an input that fails is written to <build>/findings/ and the script ends with
+# status 1.
 # The build directory is $QLUME_FUZZ_BUILD_DIR, else build-fuzz beside build.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -23,12 +25,14 @@ targets=(
 )
 
 limit=(-max_total_time=60)
+seed=()
 chosen=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --time) limit=(-max_total_time="$2"); shift 2 ;;
     --runs) limit=(-runs="$2"); shift 2 ;;
-    -h|--help) sed -n '2,11p' "$0"; exit 0 ;;
+    --seed) seed=(-seed="$2"); shift 2 ;;
+    -h|--help) sed -n '2,12p' "$0"; exit 0 ;;
     *) chosen+=("$1"); shift ;;
   esac
 done
@@ -49,7 +53,7 @@ for t in "${targets[@]}"; do
   mkdir -p "$corpus"
   log=$build/findings/$name.log
   # The grown corpus comes first: new inputs go there, never into the seeds.
-  if "$build/fuzz/$name" "${limit[@]}" -max_len="$maxLen" -timeout=10 -print_final_stats=1 \
+  if "$build/fuzz/$name" "${limit[@]}" ${seed[@]+"${seed[@]}"} -max_len="$maxLen" -timeout=10 -print_final_stats=1 \
        -artifact_prefix="$build/findings/$name-" "$corpus" "$top/fuzz/corpus/$seeds" >"$log" 2>&1; then
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
     echo "fuzz: $name: ${runs:-?} inputs, no finding"

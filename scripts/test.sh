@@ -26,8 +26,10 @@ cmake -S "$top" -B "$asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQLUME_SANITIZE=ON
 cmake --build "$asan" -j "$(nproc)"
 ASAN_OPTIONS=verify_asan_link_order=0${ASAN_OPTIONS:+:$ASAN_OPTIONS} run_ctest "$asan" asan
 
-# A few seconds of every fuzz target.
-QLUME_FUZZ_BUILD_DIR=${build}-fuzz bash "$top/scripts/fuzz.sh" --time 4
+# Every fuzz target over the same few thousand inputs each time: a finding
+# here is one anybody can repeat. Searching further is scripts/fuzz.sh's own
+# job, run by a developer.
+QLUME_FUZZ_BUILD_DIR=${build}-fuzz bash "$top/scripts/fuzz.sh" --runs 20000 --seed 1
 
 # The README's first command as a newcomer runs it: in a scratch copy of the
 # tree with a build of its own, so that no leftover build can hide a fault.
