@@ -50,9 +50,7 @@ void startUp() {
   if (paramCount() < 1) fatalError(makeText("Too few parameters"));
   // An installed program's folder is not the user's to write: on Linux the
   // state file lives in the user's state folder.
-  if (kTarget == Target::Linux) {
-    if (userStateFolder(&programDir) != 0) fatalError(makeText("Can't create tempfile"));
-  }
+  if (kTarget == Target::Linux && userStateFolder(&programDir) != 0) fatalError(makeText("Can't create tempfile"));
   if (!readStateFile()) fatalError(makeText("Can't create tempfile"));
   parseCommandLine();
 }
