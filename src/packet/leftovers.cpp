@@ -40,8 +40,10 @@ void putBack(const ShortText& packetDir, const ShortText& name) {
 
 void putLeftoversBack(const ShortText& packetDir) {
   ShortText name;
-  if (!findFirst(packetDir + "*.qlw", &name)) return;
-  // Every name first, then the work: renaming while the search walks the
+  // Every file of the folder is asked for, and the working names are picked
+  // here, in any case: a mask would match by each system's own case rule.
+  if (!listFirst(packetDir, &name)) return;
+  // Every name first, then the work: renaming while the listing walks the
   // folder could make it skip or repeat a name. A folder holds few leftovers;
   // more than fit wait for the next run.
   constexpr int kMostAtOnce = 16;
@@ -49,6 +51,6 @@ void putLeftoversBack(const ShortText& packetDir) {
   int count = 0;
   do {
     if (isWorkingName(name) && count < kMostAtOnce) names[count++] = name;
-  } while (findNext(&name));
+  } while (listNext(&name));
   for (int i = 0; i < count; ++i) putBack(packetDir, names[i]);
 }
