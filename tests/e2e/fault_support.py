@@ -147,7 +147,7 @@ class Workspace(harness.Workspace):
         probe = self.clone()
         try:
             tally_path = probe.root / 'tally'
-            probe.run(args, clock=clock, fault='suffix=.qlw,tally=%s' % tally_path)
+            probe.run(args, clock=clock, fault='suffix=.qlw|.qlp,tally=%s' % tally_path)
             return int(tally_path.read_text()) if tally_path.exists() else 0
         finally:
             probe.close()
