@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "text/path_parts.h"
 #include "time/serial.h"
+#include "time/state_file.h"
 
 namespace {
 
@@ -210,6 +211,8 @@ bool openPacket(FileRun& run, const RunSettings& settings) {
 // terminator, which links them all in at once.
 bool writeMessages(FileRun& run) {
   if (run.pending == 0) return true;
+  // The dates these messages carry are kept before any of them is written.
+  storeHandedOutDates();
   uint32_t oldEnd = run.packetEnd - run.pending;
   std::memcpy(run.buffer + run.pending, kTerminator, 2);
   if (run.position != oldEnd + 2) checkIo(seekFile(run.packet, oldEnd + 2));
