@@ -1,6 +1,6 @@
 #pragma once
 // The calendar arithmetic behind the time stamps. It lies below every layer
-// because the Windows and OS/2 clocks count their ticks with it as well.
+// because every clock but the DOS one counts its ticks with it as well.
 // Every conversion is a few divisions: no loop over years or months.
 #include <cstdint>
 
