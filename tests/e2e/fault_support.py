@@ -138,8 +138,9 @@ class Workspace(harness.Workspace):
 
     def leftovers(self, folder=None):
         """The packets a run writes or a stopped run left under their working
-        names (*.qlw) under folder (work/ by default): relative name -> bytes."""
-        return {name: data for name, data in self.files(folder).items() if name.lower().endswith('.qlw')}
+        names (*.qlw) and pending names (*.qlp) under folder (work/ by
+        default): relative name -> bytes."""
+        return {name: data for name, data in self.files(folder).items() if name.lower().endswith(('.qlw', '.qlp'))}
 
     def tally(self, args, clock=CLOCK):
         """The number of packet writes one fault-free run of args makes, counted
@@ -147,7 +148,7 @@ class Workspace(harness.Workspace):
         probe = self.clone()
         try:
             tally_path = probe.root / 'tally'
-            probe.run(args, clock=clock, fault='suffix=.qlw,tally=%s' % tally_path)
+            probe.run(args, clock=clock, fault='suffix=.qlw|.qlp,tally=%s' % tally_path)
             return int(tally_path.read_text()) if tally_path.exists() else 0
         finally:
             probe.close()
