@@ -25,6 +25,9 @@ SENDER = '-F,2:5020/1'
 NAMED = 'daily001.pkt'
 FILES_PER_RUN = 3
 ROUNDS = 3
+# Generated names; one named packet joins once a claimed packet shows whether a
+# tosser read it.
+PACKETS = (None,)
 
 
 class TosserLoop:
@@ -153,7 +156,7 @@ class TosserLoopCase(fs.TargetTestCase):
         if not crashmail.available():
             self.skipTest('crashmail is not installed')
         for at_a_time in (4, 8):
-            for packet in (None, NAMED):
+            for packet in PACKETS:
                 with self.subTest(runs_at_a_time=at_a_time, packet=packet or 'generated', users=users):
                     posted, arrived, tosses = self.post_while_tossing(at_a_time, packet, users)
                     print('\n%d at a time, %s, %d user(s): %d posted, %d arrived, %d tosses'
