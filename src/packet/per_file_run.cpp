@@ -62,10 +62,8 @@ int32_t writePacket(FileRun& run, const RunSettings& settings) {
     }
     if (!atEnd && !full) continue;
     if (!atEnd) {
-      closePacket(run);
-      leavePacket(run, settings);
+      if (!leaveFullPacket(run, settings)) return 0;
       run.packetSerial = newPacketName(run.runPacketName);
-      run.packetGenerated = true;
       run.morePackets = true;
     }
     return static_cast<int32_t>(size);
@@ -77,7 +75,6 @@ int32_t writePacket(FileRun& run, const RunSettings& settings) {
 int32_t processFile(ShortText inputPath, ShortText packetName, const RunSettings& settings) {
   FileRun run;
   run.runPacketName = packetName;
-  run.firstPacketName = packetName;
   run.messageLimit = static_cast<uint32_t>(settings.messageSizeKb) * 1024 - kPacketHeaderSize;
   run.bufferSize = run.messageLimit + kMessageBufferSlack + kWriteBatchBytes;
   // The memory test asks for the message limit and 512 bytes; the larger buffer
@@ -107,13 +104,10 @@ int32_t processFile(ShortText inputPath, ShortText packetName, const RunSettings
   }
   std::free(run.buffer);
   closeText(run.input);
-  if (run.lastResult == 0) {
-    undoPackets(run, settings);
+  if (run.lastResult == 0 || !commitFile(run, settings)) {
+    undoFile(run, settings);
     if (run.consoleFailure != 0) ioFailureExit(run.consoleFailure);
     return 0;
   }
-  closePacket(run);  // its terminator is already in place
-  leavePacket(run, settings);
-  finishPackets(run, settings);
   return static_cast<int32_t>(total);
 }

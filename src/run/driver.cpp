@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "console/program_end.h"
 #include "packet/leftovers.h"
+#include "packet/packet_file.h"
 #include "packet/per_file_run.h"
 #include "platform/platform.h"
 #include "platform/target.h"
@@ -34,9 +35,15 @@ void answerInfoOption() {
   endProgram(0);
 }
 
+// A run that ends through a failed operation gives its packets their names
+// and keeps the dates it handed out.
+void cleanUpAfterFailure() {
+  publishPackets(settings);
+  saveStateAfterFailure();
+}
+
 void startUp() {
-  // A run that ends through a failed operation keeps the dates it handed out.
-  setFailureCleanup(saveStateAfterFailure);
+  setFailureCleanup(cleanUpAfterFailure);
   setFileOpenMode(kStateFileMode);
   if (kTarget == Target::Dos && inOs2DosSession()) setWindowTitle();
   if (kTarget == Target::Linux) answerInfoOption();
@@ -90,6 +97,8 @@ void runProgram() {
     postFile(directory + foundName, foundName);
   } while (findNext(&foundName));
 
+  // Every packet the run wrote gets its name: the run is done with them.
+  publishPackets(settings);
   int32_t seconds = elapsedSeconds();
   // Written back before the last lines go out: posted messages stay counted
   // in the state file even when the console fails at the very end.
