@@ -3,12 +3,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/platform.h"
+#include "platform/target.h"
 
 FakePlatform fake;
 
@@ -24,20 +25,22 @@ struct OpenFile {
   bool held = false;      ///< no other opener gets the file while it is open
 };
 
-// Result codes as the targets give them.
-constexpr int kFileNotFound = 2;
-constexpr int kPathNotFound = 3;
-constexpr int kAccessDenied = 5;
-constexpr int kSharingViolation = 32;
-constexpr int kFileExists = 80;
+// Result codes as the target stood in for gives them: errno values on Linux,
+// the numbers Windows, OS/2 and DOS share elsewhere.
+constexpr bool kLinux = kTarget == Target::Linux;
+constexpr int kFileNotFound = kLinux ? ENOENT : 2;
+constexpr int kPathNotFound = kLinux ? ENOTDIR : 3;
+constexpr int kAccessDenied = kLinux ? EBADF : 5;
+constexpr int kSharingViolation = kLinux ? EWOULDBLOCK : 32;
+constexpr int kFileExists = kLinux ? EEXIST : 80;
+constexpr int kDiskFull = kLinux ? ENOSPC : 112;
+// Linux tells the case of a letter apart; the other targets do not.
+constexpr bool kFoldsCase = !kLinux;
+// Linux separates folders by a slash alone; the other targets take a backslash too.
+constexpr const char* kSeparators = kLinux ? "/" : "\\/";
 
 std::vector<OpenFile> handles;
 int openMode = kStateFileMode;
-size_t foundIndex = 0;
-// The leftover search of a packet folder lists its *.qlw files; every other
-// search serves fake.foundNames.
-std::vector<std::string> workingNames;
-bool searchingWorkingNames = false;
 int madeDirs = 0;
 
 OpenFile& handleOf(FileHandle file) {
@@ -62,12 +65,14 @@ int openHandle(const std::string& path, FileHandle* file, bool text, bool readOn
   return 0;
 }
 
+bool isSeparator(char c) { return c != '\0' && std::strchr(kSeparators, c) != nullptr; }
+
 // An empty path or one that ends in a separator names a folder, no file.
-bool namesAFile(const std::string& path) { return !path.empty() && path.back() != '\\' && path.back() != '/'; }
+bool namesAFile(const std::string& path) { return !path.empty() && !isSeparator(path.back()); }
 
 bool folderExists(const std::string& path) {
   if (fake.folders.empty()) return true;
-  size_t cut = path.find_last_of("\\/");
+  size_t cut = path.find_last_of(kSeparators);
   return cut != std::string::npos && fake.folders.count(path.substr(0, cut + 1)) != 0;
 }
 
@@ -91,10 +96,10 @@ uint64_t bytesThatFit(const std::string& data, uint32_t position, uint32_t count
 
 void resetFakePlatform() {
   fake = FakePlatform{};
-  fake.params.push_back("C:\\QLUME\\QLUME.EXE");
+  fake.params.push_back(kLinux ? "/usr/bin/qlume" : "C:\\QLUME\\QLUME.EXE");
+  fake.fullDiskCode = kDiskFull;
   handles.clear();
   openMode = kStateFileMode;
-  foundIndex = 0;
 }
 
 int openFileCount() {
@@ -104,7 +109,8 @@ int openFileCount() {
 }
 
 std::string makeFakeDir() {
-  std::string dir = "C:\\TEST" + std::to_string(++madeDirs) + "\\";
+  std::string number = std::to_string(++madeDirs);
+  std::string dir = kLinux ? "/test" + number + "/" : "C:\\TEST" + number + "\\";
   fake.folders.insert(dir);
   return dir;
 }
@@ -283,66 +289,80 @@ int renameFile(const ShortText& from, const ShortText& to) {
 
 namespace {
 
-std::string foldedCase(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
+char caseOf(char c) {
+  if (kFoldsCase && c >= 'a' && c <= 'z') return static_cast<char>(c - 32);
+  return c;
+}
+
+// One rule for every mask: "*" any run of characters, "?" any one, every other
+// character itself, by the target's case rule.
+bool matches(const char* pattern, const char* name) {
+  for (; *pattern != '\0'; ++pattern, ++name) {
+    if (*pattern == '*') {
+      for (const char* rest = name;; ++rest) {
+        if (matches(pattern + 1, rest)) return true;
+        if (*rest == '\0') return false;
+      }
+    }
+    if (*name == '\0' || (*pattern != '?' && caseOf(*pattern) != caseOf(*name))) return false;
+  }
+  return *name == '\0';
+}
+
+bool sameFolder(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (caseOf(a[i]) != caseOf(b[i]) && !(isSeparator(a[i]) && isSeparator(b[i]))) return false;
+  }
+  return true;
+}
+
+/// The names of the files directly in folder (with its trailing separator, or
+/// empty) that match pattern, in the order of their bytes.
+std::vector<std::string> filesMatching(const std::string& folder, const std::string& pattern) {
+  std::vector<std::string> names;
+  for (const auto& [path, bytes] : fake.files) {
+    size_t cut = path.find_last_of(kSeparators);
+    std::string dir = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+    std::string name = path.substr(dir.size());
+    if (sameFolder(dir, folder) && matches(pattern.c_str(), name.c_str())) names.push_back(name);
+  }
+  return names;
+}
+
+/// A running search or listing: the names it found, and the next to give.
+struct Walk {
+  std::vector<std::string> names;
+  size_t next = 0;
+};
+
+Walk search;
+Walk listing;
+
+bool giveNext(Walk* walk, ShortText* name) {
+  if (walk->next >= walk->names.size()) return false;
+  *name = text(walk->names[walk->next++]);
+  return true;
 }
 
 }  // namespace
 
 bool findFirst(const ShortText& mask, ShortText* name) {
-  foundIndex = 0;
   std::string m = str(mask);
-  // Every file of a folder ("*.*"), or its working names ("*.qlw").
-  bool every = m.size() >= 3 && m.substr(m.size() - 3) == "*.*";
-  searchingWorkingNames = every || (m.size() >= 5 && foldedCase(m.substr(m.size() - 5)) == "*.qlw");
-  if (searchingWorkingNames) {
-    workingNames.clear();
-    std::string folder = m.substr(0, m.size() - (every ? 3 : 5));
-    for (const auto& [path, bytes] : fake.files) {
-      if (path.size() <= folder.size() + 4 || path.compare(0, folder.size(), folder) != 0) continue;
-      std::string name = path.substr(folder.size());
-      if (name.find_first_of("\\/") == std::string::npos &&
-          (every || foldedCase(name.substr(name.size() - 4)) == ".qlw")) {
-        workingNames.push_back(name);
-      }
-    }
-  }
-  return findNext(name);
+  size_t cut = m.find_last_of(kSeparators);
+  std::string folder = cut == std::string::npos ? std::string() : m.substr(0, cut + 1);
+  search = Walk{filesMatching(folder, m.substr(folder.size())), 0};
+  return giveNext(&search, name);
 }
 
-bool findNext(ShortText* name) {
-  const std::vector<std::string>& names = searchingWorkingNames ? workingNames : fake.foundNames;
-  if (foundIndex >= names.size()) return false;
-  *name = text(names[foundIndex++]);
-  return true;
-}
-
-namespace {
-
-// The files of the running listing, and the next one to give.
-std::vector<std::string> listedNames;
-size_t listedIndex = 0;
-
-}  // namespace
+bool findNext(ShortText* name) { return giveNext(&search, name); }
 
 bool listFirst(const ShortText& folder, ShortText* name) {
-  std::string dir = str(folder);
-  listedNames.clear();
-  listedIndex = 0;
-  for (const auto& [path, bytes] : fake.files) {
-    if (path.size() <= dir.size() || path.compare(0, dir.size(), dir) != 0) continue;
-    std::string rest = path.substr(dir.size());
-    if (rest.find_first_of("\\/") == std::string::npos) listedNames.push_back(rest);
-  }
-  return listNext(name);
+  listing = Walk{filesMatching(str(folder), "*"), 0};
+  return giveNext(&listing, name);
 }
 
-bool listNext(ShortText* name) {
-  if (listedIndex >= listedNames.size()) return false;
-  *name = text(listedNames[listedIndex++]);
-  return true;
-}
+bool listNext(ShortText* name) { return giveNext(&listing, name); }
 
 ShortText expandPath(const ShortText& path) { return path; }
 

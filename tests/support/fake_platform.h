@@ -2,8 +2,10 @@
 // The platform the unit tests, the fuzz targets and the benchmarks run the
 // portable code on, held in memory: parameters from a list, the console
 // captured, files as byte strings on a disk that can run full (a held file
-// keeps every other opener out, as another run's would), a search that finds
-// the names it is given (or a folder's *.qlw files), and a clock, ticks and free memory set by hand.
+// keeps every other opener out, as another run's would), a search that matches
+// every mask by one rule, and a clock, ticks and free memory set by hand. Its
+// separator, case rule and result codes are those of the target it stands in
+// for: the fake is built once per target.
 // exitProcess jumps back to the caller when asked to, else it shows the
 // console on standard error (as death tests read it) and ends the process.
 #include <csetjmp>
@@ -33,10 +35,9 @@ struct FakePlatform {
   /// The folders that exist; a file can be created only in one of them. Empty: every folder exists.
   std::set<std::string> folders;
   std::vector<FakeOpen> recordFilesOpened;  ///< record files opened or created, in order
-  std::vector<std::string> foundNames;      ///< what every search finds, in order
   int64_t diskRoom = -1;                    ///< bytes the files may still grow by; -1 no limit
   int64_t fileSizeLimit = -1;               ///< bytes no file grows past; -1 no limit
-  int fullDiskCode = 112;                   ///< result of a write the full disk cut short
+  int fullDiskCode = 0;                     ///< result of a write the full disk cut short (the target's)
   uint32_t readChunk = 0;                   ///< most bytes one read of a text delivers; 0 no limit
   int32_t date[3] = {2000, 1, 5};           ///< year, month, day
   int32_t time[3] = {9, 7, 3};              ///< hour, minute, second
@@ -58,7 +59,7 @@ extern FakePlatform fake;
 void resetFakePlatform();
 /// How many files are open now.
 int openFileCount();
-/// A fresh empty folder, in the target's form with a trailing backslash.
+/// A fresh empty folder, in the target's form with a trailing separator.
 std::string makeFakeDir();
 /// The bytes of a file ("" when there is none).
 std::string fakeFileBytes(const std::string& path);

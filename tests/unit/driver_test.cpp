@@ -21,7 +21,6 @@ class DriverTest : public ::testing::Test {
     putFakeFile(dir + "in.txt", "Hello\r\n");
     // The program beside the input.
     fake.params = {dir + "QLUME.EXE", dir + "in.txt", "-Aecho," + dir, "-F,2:5020/1"};
-    fake.foundNames = {"in.txt"};
   }
 
   std::string dir;
