@@ -45,6 +45,7 @@ enum class Taking {
   Opened,     ///< an existing file, now held under the working name
   Created,    ///< a new, empty file under the working name
   NameInUse,  ///< another run or a reader has it: take another name
+  NotAFile,   ///< a symbolic link or anything but a file of its own stands under the name
   Failed,     ///< neither could be done (a read-only folder, a folder under the name, ...)
 };
 
@@ -56,6 +57,7 @@ Taking takeOwnName(const ShortText& path, FileHandle* file) {
     if (code == 0) return Taking::Opened;
     FileFault fault = fileFault(code);
     if (fault == FileFault::Held) return Taking::NameInUse;
+    if (fault == FileFault::NotAFile) return Taking::NotAFile;
     if (fault != FileFault::Missing) return Taking::Failed;
     int made = createNewFile(path, file);
     if (made == 0) return Taking::Created;
@@ -73,7 +75,7 @@ Taking takeOwnName(const ShortText& path, FileHandle* file) {
 Taking takeTossersName(const ShortText& path, const ShortText& working, FileHandle* file) {
   int refusals = 0;
   for (int tries = 0; tries < kTakeTries; ++tries) {
-    int code = renameFile(path, working);
+    int code = claimFile(path, working);
     if (code == 0) {
       int opened = openHeldFile(working, file);
       if (opened == 0) return Taking::Opened;
@@ -90,6 +92,7 @@ Taking takeTossersName(const ShortText& path, const ShortText& working, FileHand
       if (made == 0) return Taking::Created;
       return fileFault(made) == FileFault::Exists ? Taking::NameInUse : Taking::Failed;
     }
+    if (fault == FileFault::NotAFile) return Taking::NotAFile;
     // Exists: another run holds the working name; Held: a reader has the file.
     if (fault != FileFault::Other) return Taking::NameInUse;
     // A tosser that takes the file in the middle of the renaming makes it fail
@@ -144,6 +147,10 @@ bool takeFirstPacket(FileRun& run, const RunSettings& settings) {
   }
   if (taken == Taking::NameInUse) {
     reportOpen(kMarkFailed, "Packet name in use: ", settings.packetDir + name);
+    return false;
+  }
+  if (taken == Taking::NotAFile) {
+    reportOpen(kMarkFailed, "Not a file of its own, left untouched: ", settings.packetDir + name);
     return false;
   }
   if (taken == Taking::Failed) return false;

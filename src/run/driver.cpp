@@ -42,6 +42,17 @@ void cleanUpAfterFailure() {
   saveStateAfterFailure();
 }
 
+// A run asked to stop (on Linux by SIGINT, SIGTERM or SIGHUP) ends as a failed
+// one does, between files or once the file it was writing is taken back, with
+// 128 + the signal as exit code.
+void stopIfAsked() {
+  int signal = stopSignal();
+  if (signal == 0) return;
+  cleanUpAfterFailure();
+  consoleFlushUnchecked();
+  endProgram(128 + signal);
+}
+
 void startUp() {
   setFailureCleanup(cleanUpAfterFailure);
   setFileOpenMode(kStateFileMode);
@@ -94,8 +105,10 @@ void runProgram() {
   ShortText foundName;
   if (!findFirst(settings.inputMask, &foundName)) fatalError(makeText("Can't find input file"));
   do {
+    stopIfAsked();
     postFile(directory + foundName, foundName);
   } while (findNext(&foundName));
+  stopIfAsked();
 
   // Every packet the run wrote gets its name: the run is done with them.
   publishPackets(settings);

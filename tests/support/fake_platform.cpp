@@ -367,3 +367,9 @@ int userStateFolder(ShortText* folder) {
   return 0;
 }
 int32_t utcOffsetMinutes(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return 0; }
+
+// The rename of a file another process has open already fails here.
+int claimFile(const ShortText& from, const ShortText& to) { return renameFile(from, to); }
+
+// Nothing here asks a run to stop part way.
+int stopSignal() { return 0; }

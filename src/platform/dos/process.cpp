@@ -32,3 +32,6 @@ void pauseMilliseconds(int32_t milliseconds) {
   r.dx = static_cast<uint16_t>(microseconds & 0xFFFF);
   int15(r);
 }
+
+// Nothing here asks a run to stop part way.
+int stopSignal() { return 0; }

@@ -12,3 +12,5 @@ void pauseMilliseconds(int32_t milliseconds) {
 
 // Everything went out through write(): no buffer of the C library is left to flush.
 void exitProcess(int code) { _exit(code); }
+
+int stopSignal() { return caughtStopSignal(); }
