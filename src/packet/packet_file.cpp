@@ -9,6 +9,7 @@
 #include "packet/working_name.h"
 #include "text/path_parts.h"
 #include "time/serial.h"
+#include "time/state_file.h"
 
 namespace {
 
@@ -240,6 +241,8 @@ bool openPacket(FileRun& run, const RunSettings& settings) {
 // the old terminator stays where it is until commitFile writes them over it.
 bool writeMessages(FileRun& run) {
   if (run.pending == 0) return true;
+  // The dates these messages carry are kept before any of them is written.
+  storeHandedOutDates();
   uint32_t from = run.packetEnd - run.pending;
   std::memcpy(run.buffer + run.pending, kTerminator, 2);
   uint32_t skip = run.inFirstPacket && from == run.linkAt ? 2 : 0;

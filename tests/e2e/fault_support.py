@@ -109,16 +109,16 @@ class Workspace(harness.Workspace):
             raise ValueError('the DOS command tail holds at most %d characters: %r' % (DOS_TAIL_LIMIT, args))
         return [str(self.program)] + harness.host_words(self.target, args)
 
-    def run(self, args, cwd=None, clock=CLOCK, fault=None, timeout=RUN_TIMEOUT):
+    def run(self, args, cwd=None, clock=CLOCK, fault=None, timeout=RUN_TIMEOUT, rate=None):
         """Runs the program in work/ (or cwd), with the write-fault setting
-        fault; gives (stdout bytes, exit code), the exit code negative when a
+        fault and its waits rate times shorter (harness.py); gives (stdout bytes, exit code), the exit code negative when a
         signal ended the run. Nothing may go to standard error."""
         if self.target == 'w32':
             if fault is not None:
                 raise ValueError('the write-fault library does not reach Wine')
-            result = self.run_full(args, cwd, clock)
+            result = self.run_full(args, cwd, clock, rate=rate)
             return result.stdout, result.code
-        env = harness._native_env(clock, self)
+        env = harness._native_env(clock, self, rate)
         if fault is not None:
             env['LD_PRELOAD'] = env['LD_PRELOAD'] + ' ' + str(fault_library())
             env['QLUME_WRITE_FAULT'] = fault
