@@ -40,6 +40,9 @@ struct FirstPacket {
   bool settled = true;
 };
 FirstPacket first;
+/// The input file being written, until it is linked in or taken back: a run
+/// that ends through a failure takes it back first.
+FileRun* current = nullptr;
 
 /// What became of the attempt to take a packet name for writing.
 enum class Taking {
@@ -214,6 +217,7 @@ ShortText packetPath(const FileRun& run, const RunSettings& settings) { return s
 bool openPacket(FileRun& run, const RunSettings& settings) {
   if (!run.begun) {
     run.begun = true;
+    current = &run;
     if (first.open && !(first.asked == run.runPacketName)) publishPackets(settings);
     if (!first.open && !takeFirstPacket(run, settings)) return false;
     run.inFirstPacket = true;
@@ -267,6 +271,7 @@ bool commitFile(FileRun& run, const RunSettings& settings) {
   if (!run.rollovers.empty() && !writeRolloverList(first.file, firstEnd + 2, run.rollovers)) return false;
   if (!writeBytesAt(first.file, run.linkAt, kLinkBytes, 2)) return false;
   // The file is done from here on: a run stopped now leaves the rest to the next.
+  current = nullptr;
   first.end = firstEnd;
   for (uint32_t serial : run.rollovers) {
     int code = kShortWrite;
@@ -286,6 +291,7 @@ bool commitFile(FileRun& run, const RunSettings& settings) {
 }
 
 void undoFile(FileRun& run, const RunSettings& settings) {
+  current = nullptr;
   if (run.packetOpen) {
     run.packetOpen = false;
     truncateFile(run.packet, 0);
@@ -300,6 +306,8 @@ void undoFile(FileRun& run, const RunSettings& settings) {
 }
 
 void publishPackets(const RunSettings& settings) {
+  // A run that ends through a failure in the middle of a file takes it back.
+  if (current != nullptr) undoFile(*current, settings);
   // A packet a file is half written into waits for the next run, which
   // finishes or takes back that file.
   if (!first.open || !first.settled) return;
