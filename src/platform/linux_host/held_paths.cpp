@@ -58,7 +58,7 @@ static int openRegularNoFollow(const char* path, int flags, int* fd) {
   struct stat st {};
   if (fstat(opened, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(opened);
-    return EINVAL;
+    return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
   }
   *fd = opened;
   return 0;

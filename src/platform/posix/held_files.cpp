@@ -18,7 +18,6 @@ FileFault fileFault(int code) {
       return FileFault::Held;
     case ELOOP:
     case EINVAL:
-    case EISDIR:
       return FileFault::NotAFile;
     default:
       return FileFault::Other;
