@@ -100,6 +100,15 @@ int claimFile(const ShortText& from, const ShortText& to);
 bool findFirst(const ShortText& mask, ShortText* name);
 /// The next match of the search findFirst started; false when none is left.
 bool findNext(ShortText* name);
+/// Starts a listing of every file of folder (given with its trailing separator;
+/// empty for the current folder): the names the target's search finds with its
+/// attribute set (no directories, no hidden files), in the folder's own order,
+/// one at a time, so the caller decides which names count. True with *name set
+/// when the folder holds a file. A listing runs beside a search; a new listing
+/// ends the running one. Files renamed while it runs may be missed or repeated.
+bool listFirst(const ShortText& folder, ShortText* name);
+/// The next file of the listing listFirst started; false when none is left.
+bool listNext(ShortText* name);
 
 // ---- paths -----------------------------------------------------------------
 

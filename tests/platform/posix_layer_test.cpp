@@ -3,6 +3,7 @@
 // can write, the state folder and time zone offsets. The files, search and
 // paths contracts run over it too.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -84,6 +85,20 @@ TEST_F(PosixSearch, MasksOnlyPosixWrites) {
     for (bool found = findFirst(text(c.mask), &name); found; found = findNext(&name)) names.push_back(str(name));
     EXPECT_EQ(names, c.found) << c.mask;
   }
+}
+
+TEST_F(PosixSearch, AListingGivesRegularFilesAndLinksToThem) {
+  // What the directory entry says is enough for most; a link is followed.
+  ASSERT_EQ(symlink("b.txt", "link.txt"), 0);
+  ASSERT_EQ(symlink("Sub", "linked folder"), 0);
+  ASSERT_EQ(symlink("gone", "dangling"), 0);
+  ASSERT_EQ(mkfifo("pipe", 0644), 0);
+  Names names;
+  ShortText name;
+  for (bool found = listFirst(text(root_ + "/"), &name); found; found = listNext(&name)) names.push_back(str(name));
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names,
+            (Names{"A.txt", "Long File Name.txt", "b.txt", "c.TXT", "link.txt", "noext", "readme.text", "ro.txt"}));
 }
 
 TEST_F(PosixFiles, PathsOnlyPosixWrites) {

@@ -318,6 +318,32 @@ bool findNext(ShortText* name) {
   return true;
 }
 
+namespace {
+
+// The files of the running listing, and the next one to give.
+std::vector<std::string> listedNames;
+size_t listedIndex = 0;
+
+}  // namespace
+
+bool listFirst(const ShortText& folder, ShortText* name) {
+  std::string dir = str(folder);
+  listedNames.clear();
+  listedIndex = 0;
+  for (const auto& [path, bytes] : fake.files) {
+    if (path.size() <= dir.size() || path.compare(0, dir.size(), dir) != 0) continue;
+    std::string rest = path.substr(dir.size());
+    if (rest.find_first_of("\\/") == std::string::npos) listedNames.push_back(rest);
+  }
+  return listNext(name);
+}
+
+bool listNext(ShortText* name) {
+  if (listedIndex >= listedNames.size()) return false;
+  *name = text(listedNames[listedIndex++]);
+  return true;
+}
+
 ShortText expandPath(const ShortText& path) { return path; }
 
 void readLocalDate(int32_t* year, int32_t* month, int32_t* day) {
