@@ -11,3 +11,6 @@ void pauseMilliseconds(int32_t milliseconds) { Sleep(milliseconds < 0 ? 0 : stat
 
 // Nothing here asks a run to stop part way.
 int stopSignal() { return 0; }
+
+// Runs of this target are told apart by their clock readings alone.
+uint32_t runMark() { return 0; }
