@@ -153,9 +153,9 @@ LocalTime localTimeOf(int64_t utcSecond);
 
 /// Free memory in bytes as the target counts it, at most 2147483647.
 int32_t freeMemory();
-/// A value that tells this run apart from any other at the same moment, of the
-/// same user or another: on Linux a mix of the user and the process id. 0 on
-/// the other targets, whose runs are told apart by the clock alone.
+/// A value that tells the runs of two users apart, who each have a state file
+/// of their own: on Linux a mix of the user id. 0 on the other targets, whose
+/// runs share the program's state file and are told apart by the clock alone.
 uint32_t runMark();
 /// Ends the process with the exit code.
 [[noreturn]] void exitProcess(int code);
