@@ -246,7 +246,7 @@ bool openPacket(FileRun& run, const RunSettings& settings) {
 bool writeMessages(FileRun& run) {
   if (run.pending == 0) return true;
   // The dates these messages carry are kept before any of them is written.
-  storeHandedOutDates();
+  if (!storeHandedOutDates()) return false;
   uint32_t from = run.packetEnd - run.pending;
   std::memcpy(run.buffer + run.pending, kTerminator, 2);
   uint32_t skip = run.inFirstPacket && from == run.linkAt ? 2 : 0;

@@ -162,9 +162,9 @@ int32_t freeMemory();
 /// while none did; the other targets answer 0.
 int stopSignal();
 
-/// A value that tells this run apart from any other at the same moment, of the
-/// same user or another: on Linux a mix of the user and the process id. 0 on
-/// the other targets, whose runs are told apart by the clock alone.
+/// A value that tells the runs of two users apart, who each have a state file
+/// of their own: on Linux a mix of the user id. 0 on the other targets, whose
+/// runs share the program's state file and are told apart by the clock alone.
 uint32_t runMark();
 /// Ends the process with the exit code.
 [[noreturn]] void exitProcess(int code);

@@ -177,9 +177,7 @@ class FullDiskEverywhereTest(fs.TargetTestCase):
 
     @staticmethod
     def io_error_line(out, code):
-        # On its own line, or over the open progress line behind its CR.
         ends = [eol + b'[-] I/O error %d' % code + eol for eol in (b'\r\n', b'\n')]
-        ends.append(b')\r[-] I/O error %d\r\n' % code)
         return any(out.endswith(end) for end in ends) and out.count(b'I/O error') == 1
 
     def test_packets_and_state_stay_as_they_were(self):
@@ -193,10 +191,7 @@ class FullDiskEverywhereTest(fs.TargetTestCase):
                 out, code = ws.run(posting_args('in\\*.txt'), fault='from=1')
                 self.assertNotEqual(code, 0, out)
                 self.assertTrue(self.io_error_line(out, code), out)
-                # The dates of the first messages cannot be kept ahead of them:
-                # the run ends there, before any message reaches a packet.
-                self.assertEqual(out.count(b'] Processing: '), 1, out)
-                self.assertNotIn(b'] Done', out)
+                self.assertEqual(fs.results(out), [('a.txt', False), ('b.txt', False)])
                 self.assertNotIn(b'Time pass', out)
                 self.assertEqual(ws.packets(), packets)
                 self.assertEqual(ws.state(), state)
