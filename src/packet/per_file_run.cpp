@@ -45,6 +45,8 @@ int32_t writePacket(FileRun& run, const RunSettings& settings) {
   if (!openPacket(run, settings)) return 0;
   run.messageHeader = messageHeaderFor(run.header, settings.isNetmail);
   for (;;) {
+    // A run asked to stop takes the file back; the driver then ends it.
+    if (stopSignal() != 0) return 0;
     encodeMessageHeader(run.messageHeader, reinterpret_cast<uint8_t*>(currentMessage(run)));
     run.messageLength = kMessageHeaderSize;
     composeMessage(run, settings);

@@ -74,7 +74,7 @@ int closeFile(FileHandle file);
 int deleteFile(const ShortText& path);
 
 /// What a failed opening, creation or renaming ran into, read from the target's result code.
-enum class FileFault { Other, Missing, Exists, Held };
+enum class FileFault { Other, Missing, Exists, Held, NotAFile };
 /// Classifies a result code of createNewFile, openHeldFile or renameFile.
 FileFault fileFault(int code);
 
@@ -86,6 +86,11 @@ int createNewFile(const ShortText& path, FileHandle* file);
 int openHeldFile(const ShortText& path, FileHandle* file);
 /// Gives a file a new name; fails when `to` exists (never replaces a file) or `from` is gone.
 int renameFile(const ShortText& from, const ShortText& to);
+/// Renames like renameFile a file that no other process may have open: fails
+/// (FileFault::Held) while another opener has it, and on Linux, where that
+/// cannot be seen, when it was read since it last changed or got its name (a
+/// tosser reads a packet, closes it and only then deletes it by name).
+int claimFile(const ShortText& from, const ShortText& to);
 
 // ---- directory search ------------------------------------------------------
 
@@ -109,10 +114,16 @@ bool listNext(ShortText* name);
 
 /// The full path of a relative path or mask, in the target's form.
 ShortText expandPath(const ShortText& path);
-/// The folder that keeps the user's state file, with its trailing separator,
-/// created when missing; a result code. Linux only: the other targets keep the
-/// state file beside the program and answer with an empty folder.
-int userStateFolder(ShortText* folder);
+/// The folder that keeps the state file, with its trailing separator: on
+/// Windows, OS/2 and DOS the running program's folder (from parameter 0); on
+/// Linux the user's state folder ($XDG_STATE_HOME/qlume/, else
+/// ~/.local/state/qlume/), made private when missing. A result code; *folder
+/// names the folder also when the code is not 0.
+int stateFolder(ShortText* folder);
+/// 0 when the folder belongs to the user and no one else may write to it, else
+/// the code that says why not. Linux only: on the other targets every folder
+/// is the user's and the answer is 0.
+int checkPrivateFolder(const ShortText& folder);
 
 // ---- clock and idle --------------------------------------------------------
 
@@ -130,15 +141,31 @@ inline constexpr int32_t kDosTicksPerDay = 0x1800B0;
 bool releaseTimeSlice(int count);
 /// Waits about the given number of milliseconds (the state file's poll); no busy loop.
 void pauseMilliseconds(int32_t milliseconds);
-/// Minutes by which the given local date and time lies ahead of UTC, daylight
-/// saving time counted (negative west of UTC). Linux only: the other targets
-/// know no time zone and answer 0.
-int32_t utcOffsetMinutes(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute, int32_t second);
+/// The system clock in whole seconds since 1970-01-01 00:00:00 UTC. Linux
+/// only: the other targets know local time alone and answer 0.
+int64_t utcClockSeconds();
+/// A local date and time, and by how many minutes it lies ahead of UTC
+/// (daylight saving time counted, negative west of UTC).
+struct LocalTime {
+  int32_t year = 1970, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+  int32_t utcOffsetMinutes = 0;
+};
+/// The local date and time of a second since 1970-01-01 00:00:00 UTC. Linux
+/// only: the other targets know no time zone and answer LocalTime{}.
+LocalTime localTimeOf(int64_t utcSecond);
 
 // ---- memory and process ----------------------------------------------------
 
 /// Free memory in bytes as the target counts it, at most 2147483647.
 int32_t freeMemory();
+/// The signal that asked the run to stop (Linux: SIGINT, SIGTERM, SIGHUP), 0
+/// while none did; the other targets answer 0.
+int stopSignal();
+
+/// A value that tells the runs of two users apart, who each have a state file
+/// of their own: on Linux a mix of the user id. 0 on the other targets, whose
+/// runs share the program's state file and are told apart by the clock alone.
+uint32_t runMark();
 /// Ends the process with the exit code.
 [[noreturn]] void exitProcess(int code);
 

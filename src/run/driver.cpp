@@ -12,6 +12,7 @@
 #include "text/case_map.h"
 #include "text/idle.h"
 #include "text/path_parts.h"
+#include "time/serial.h"
 #include "time/state_file.h"
 #include "time/timestamp.h"
 
@@ -42,6 +43,34 @@ void cleanUpAfterFailure() {
   saveStateAfterFailure();
 }
 
+// A run asked to stop (on Linux by SIGINT, SIGTERM or SIGHUP) ends as a failed
+// one does, between files or once the file it was writing is taken back, with
+// 128 + the signal as exit code.
+void stopIfAsked() {
+  int signal = stopSignal();
+  if (signal == 0) return;
+  cleanUpAfterFailure();
+  consoleFlushUnchecked();
+  endProgram(128 + signal);
+}
+
+// The tick count and the clock's Timestamp of one second. The clock is read
+// again behind the tick (twice at most) until it shows the second it showed
+// before: a tick of one second with the clock of the next would lower the
+// seed by 18 and could give a run the seed of the one before it.
+int32_t readTickAndClock(Timestamp* now) {
+  constexpr int kTries = 3;
+  *now = clockTimestamp();
+  int32_t tick = tickCount();
+  for (int i = 1; i < kTries; ++i) {
+    Timestamp after = clockTimestamp();
+    if (after == *now) break;
+    *now = after;
+    tick = tickCount();
+  }
+  return tick;
+}
+
 void startUp() {
   setFailureCleanup(cleanUpAfterFailure);
   setFileOpenMode(kStateFileMode);
@@ -53,12 +82,11 @@ void startUp() {
   // is read or created: a batch file can trust a failure at the first line to
   // mean that nothing was posted.
   consoleFlush();
-  programDir = directoryPart(paramStr(0));
   if (paramCount() < 1) fatalError(makeText("Too few parameters"));
-  // An installed program's folder is not the user's to write: on Linux the
-  // state file lives in the user's state folder.
-  if (kTarget == Target::Linux && userStateFolder(&programDir) != 0) fatalError(makeText("Can't create tempfile"));
-  if (!readStateFile()) fatalError(makeText("Can't create tempfile"));
+  // Beside the program, or on Linux in the user's state folder: an installed
+  // program's folder is not the user's to write.
+  if (!findStateFolder() || !readStateFile()) fatalError(makeText("Can't create tempfile"));
+  seedRunClocks();
   parseCommandLine();
 }
 
@@ -85,6 +113,20 @@ int32_t elapsedSeconds() {
 
 }  // namespace
 
+// One clock reading, after the state file is read, seeds the run's elapsed
+// time, the idle rhythm and the serials. A run whose dates lie ahead of the
+// clock (the one before it ran in the same second, or the clock was set back)
+// seeds further on, so that its MSGIDs differ from that run's; on Linux the
+// run's mark (user and process) sets the runs of two users apart as well.
+void seedRunClocks() {
+  Timestamp now = 0;
+  int32_t tick = readTickAndClock(&now);
+  runStartTick = tick;
+  lastIdleTick = tick;
+  serialState = serialSeed(tick, lastTimestamp, now) + runMark();
+  spinnerCounter = 0;
+}
+
 void runProgram() {
   startUp();
   // Before the input files are searched: the platform keeps one search.
@@ -94,8 +136,10 @@ void runProgram() {
   ShortText foundName;
   if (!findFirst(settings.inputMask, &foundName)) fatalError(makeText("Can't find input file"));
   do {
+    stopIfAsked();
     postFile(directory + foundName, foundName);
   } while (findNext(&foundName));
+  stopIfAsked();
 
   // Every packet the run wrote gets its name: the run is done with them.
   publishPackets(settings);

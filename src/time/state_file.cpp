@@ -10,7 +10,7 @@
 #include "text/path_parts.h"
 #include "time/timestamp.h"
 
-ShortText programDir;
+ShortText stateDir;
 
 namespace {
 
@@ -21,7 +21,7 @@ bool stateOpen = false;
 // What the file's first record holds now, as this run read or wrote it.
 Timestamp storedTimestamp = 0;
 
-ShortText stateFilePath() { return programDir + kStateFileName; }
+ShortText stateFilePath() { return stateDir + kStateFileName; }
 
 void storeLittleEndian(int32_t value, uint8_t bytes[4]) {
   uint32_t v = static_cast<uint32_t>(value);
@@ -55,7 +55,7 @@ int writeRecord(FileHandle file, Timestamp value) {
 // run stopped while making it is taken over; one that another run is making
 // now answers Held.
 int makeStateFile(const ShortText& name) {
-  ShortText made = programDir + kNewStateFileName;
+  ShortText made = stateDir + kNewStateFileName;
   FileHandle file;
   int code = createNewFile(made, &file);
   if (code != 0 && fileFault(code) == FileFault::Exists) code = openHeldFile(made, &file);
@@ -64,8 +64,9 @@ int makeStateFile(const ShortText& name) {
   int closed = closeFile(file);
   if (code == 0) code = closed;
   if (code != 0) {
+    // Left short, the new file would only be taken over again: it goes.
     deleteFile(made);
-    return code;
+    ioFailureExit(code);
   }
   return renameFile(made, name);
 }
@@ -94,6 +95,13 @@ int openStateFile(const ShortText& name) {
 
 }  // namespace
 
+bool findStateFolder() {
+  if (stateFolder(&stateDir) != 0) return false;
+  int code = checkPrivateFolder(stateDir);
+  if (code != 0) stopAtStateFile("State folder open to other users: ", stateDir, code);
+  return true;
+}
+
 bool readStateFile() {
   if (stateOpen) {
     stateOpen = false;
@@ -115,10 +123,11 @@ bool readStateFile() {
   return true;
 }
 
-void storeHandedOutDates() {
-  if (!stateOpen || lastTimestamp == storedTimestamp) return;
-  checkIo(writeRecord(stateFile, lastTimestamp));
+bool storeHandedOutDates() {
+  if (!stateOpen || lastTimestamp == storedTimestamp) return true;
+  if (writeRecord(stateFile, lastTimestamp) != 0) return false;
   storedTimestamp = lastTimestamp;
+  return true;
 }
 
 void writeStateFile() {

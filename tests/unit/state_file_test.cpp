@@ -27,12 +27,12 @@ class StateFileTest : public ::testing::Test {
     lastTimestamp = 0;
     dir = makeFakeDir();
     path = dir + kStateFileName;
-    programDir = makeText(dir.c_str());
+    stateDir = makeText(dir.c_str());
   }
   void TearDown() override {
     // A test that leaves the file held lets it go here, while its handle is valid.
     saveStateAfterFailure();
-    programDir = ShortText{};
+    stateDir = ShortText{};
   }
 
   std::string dir;
@@ -171,11 +171,11 @@ TEST_F(StateFileTest, ARunWaitsWhileAnotherMakesTheFileAndReadsWhatItMade) {
 TEST_F(StateFileTest, HandedOutDatesAreStoredOnceEachBeforeTheirMessages) {
   readStateFile();
   size_t opened = fake.recordFilesOpened.size();
-  storeHandedOutDates();  // nothing handed out yet: nothing written
+  EXPECT_TRUE(storeHandedOutDates());  // nothing handed out yet: nothing written
   EXPECT_EQ(fakeFileBytes(path), std::string(4, '\0'));
   Timestamp first = nextTimestamp();
   nextTimestamp();
-  storeHandedOutDates();
+  EXPECT_TRUE(storeHandedOutDates());
   EXPECT_EQ(fakeFileBytes(path), std::string("\x38\x19\x6d\x09", 4));
   EXPECT_EQ(first, 158144823);
   // The file stays held: stored in place, not opened again.
@@ -201,7 +201,7 @@ TEST_F(StateFileTest, ARunEndedByAFailureKeepsTheDatesItHandedOut) {
 }
 
 TEST_F(StateFileTest, AFileThatCannotBeCreatedIsReportedToTheCaller) {
-  programDir = programDir + "missing\\";
+  stateDir = stateDir + "missing\\";
   EXPECT_FALSE(readStateFile());
   EXPECT_TRUE(fake.files.empty());
 }
@@ -262,7 +262,7 @@ TEST_F(StateFileTest, AFileHeldPastTheWaitIsReportedAndLeftUnchanged) {
 }
 
 std::string escapedLine(const std::string& start) {
-  std::string targetPath = std::string(programDir.chars, programDir.length) + kStateFileName;
+  std::string targetPath = std::string(stateDir.chars, stateDir.length) + kStateFileName;
   std::string shown;
   for (char c : targetPath) shown += c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
   std::string escaped;

@@ -32,3 +32,9 @@ void pauseMilliseconds(int32_t milliseconds) {
   r.dx = static_cast<uint16_t>(microseconds & 0xFFFF);
   int15(r);
 }
+
+// Nothing here asks a run to stop part way.
+int stopSignal() { return 0; }
+
+// Runs of this target are told apart by their clock readings alone.
+uint32_t runMark() { return 0; }
