@@ -40,12 +40,16 @@ struct FirstPacket {
   bool settled = true;
 };
 FirstPacket first;
+/// The input file being written, until it is linked in or taken back: a run
+/// that ends through a failure takes it back first.
+FileRun* current = nullptr;
 
 /// What became of the attempt to take a packet name for writing.
 enum class Taking {
   Opened,     ///< an existing file, now held under the working name
   Created,    ///< a new, empty file under the working name
   NameInUse,  ///< another run or a reader has it: take another name
+  NotAFile,   ///< a symbolic link or anything but a file of its own stands under the name
   Failed,     ///< neither could be done (a read-only folder, a folder under the name, ...)
 };
 
@@ -57,6 +61,7 @@ Taking takeOwnName(const ShortText& path, FileHandle* file) {
     if (code == 0) return Taking::Opened;
     FileFault fault = fileFault(code);
     if (fault == FileFault::Held) return Taking::NameInUse;
+    if (fault == FileFault::NotAFile) return Taking::NotAFile;
     if (fault != FileFault::Missing) return Taking::Failed;
     int made = createNewFile(path, file);
     if (made == 0) return Taking::Created;
@@ -74,7 +79,7 @@ Taking takeOwnName(const ShortText& path, FileHandle* file) {
 Taking takeTossersName(const ShortText& path, const ShortText& working, FileHandle* file) {
   int refusals = 0;
   for (int tries = 0; tries < kTakeTries; ++tries) {
-    int code = renameFile(path, working);
+    int code = claimFile(path, working);
     if (code == 0) {
       int opened = openHeldFile(working, file);
       if (opened == 0) return Taking::Opened;
@@ -91,6 +96,7 @@ Taking takeTossersName(const ShortText& path, const ShortText& working, FileHand
       if (made == 0) return Taking::Created;
       return fileFault(made) == FileFault::Exists ? Taking::NameInUse : Taking::Failed;
     }
+    if (fault == FileFault::NotAFile) return Taking::NotAFile;
     // Exists: another run holds the working name; Held: a reader has the file.
     if (fault != FileFault::Other) return Taking::NameInUse;
     // A tosser that takes the file in the middle of the renaming makes it fail
@@ -145,6 +151,10 @@ bool takeFirstPacket(FileRun& run, const RunSettings& settings) {
   }
   if (taken == Taking::NameInUse) {
     reportOpen(kMarkFailed, "Packet name in use: ", settings.packetDir + name);
+    return false;
+  }
+  if (taken == Taking::NotAFile) {
+    reportOpen(kMarkFailed, "Not a file of its own, left untouched: ", settings.packetDir + name);
     return false;
   }
   if (taken == Taking::Failed) return false;
@@ -207,6 +217,7 @@ ShortText packetPath(const FileRun& run, const RunSettings& settings) { return s
 bool openPacket(FileRun& run, const RunSettings& settings) {
   if (!run.begun) {
     run.begun = true;
+    current = &run;
     if (first.open && !(first.asked == run.runPacketName)) publishPackets(settings);
     if (!first.open && !takeFirstPacket(run, settings)) return false;
     run.inFirstPacket = true;
@@ -235,7 +246,7 @@ bool openPacket(FileRun& run, const RunSettings& settings) {
 bool writeMessages(FileRun& run) {
   if (run.pending == 0) return true;
   // The dates these messages carry are kept before any of them is written.
-  storeHandedOutDates();
+  if (!storeHandedOutDates()) return false;
   uint32_t from = run.packetEnd - run.pending;
   std::memcpy(run.buffer + run.pending, kTerminator, 2);
   uint32_t skip = run.inFirstPacket && from == run.linkAt ? 2 : 0;
@@ -260,6 +271,7 @@ bool commitFile(FileRun& run, const RunSettings& settings) {
   if (!run.rollovers.empty() && !writeRolloverList(first.file, firstEnd + 2, run.rollovers)) return false;
   if (!writeBytesAt(first.file, run.linkAt, kLinkBytes, 2)) return false;
   // The file is done from here on: a run stopped now leaves the rest to the next.
+  current = nullptr;
   first.end = firstEnd;
   for (uint32_t serial : run.rollovers) {
     int code = kShortWrite;
@@ -279,6 +291,7 @@ bool commitFile(FileRun& run, const RunSettings& settings) {
 }
 
 void undoFile(FileRun& run, const RunSettings& settings) {
+  current = nullptr;
   if (run.packetOpen) {
     run.packetOpen = false;
     truncateFile(run.packet, 0);
@@ -292,7 +305,11 @@ void undoFile(FileRun& run, const RunSettings& settings) {
   if (first.open) first.settled = restoreTerminator(first.file, first.end);
 }
 
+bool runHoldsFirstPacket() { return first.open; }
+
 void publishPackets(const RunSettings& settings) {
+  // A run that ends through a failure in the middle of a file takes it back.
+  if (current != nullptr) undoFile(*current, settings);
   // A packet a file is half written into waits for the next run, which
   // finishes or takes back that file.
   if (!first.open || !first.settled) return;

@@ -45,6 +45,8 @@ int32_t writePacket(FileRun& run, const RunSettings& settings) {
   if (!openPacket(run, settings)) return 0;
   run.messageHeader = messageHeaderFor(run.header, settings.isNetmail);
   for (;;) {
+    // A run asked to stop takes the file back; the driver then ends it.
+    if (stopSignal() != 0) return 0;
     encodeMessageHeader(run.messageHeader, reinterpret_cast<uint8_t*>(currentMessage(run)));
     run.messageLength = kMessageHeaderSize;
     composeMessage(run, settings);
@@ -78,8 +80,9 @@ int32_t processFile(ShortText inputPath, ShortText packetName, const RunSettings
   run.messageLimit = static_cast<uint32_t>(settings.messageSizeKb) * 1024 - kPacketHeaderSize;
   run.bufferSize = run.messageLimit + kMessageBufferSlack + kWriteBatchBytes;
   // The memory test asks for the message limit and 512 bytes; the larger buffer
-  // is then checked by its allocation.
-  if (!enoughMemory(static_cast<int32_t>(run.messageLimit + 512))) return 0;
+  // is then checked by its allocation. Every file of a run asks for the same:
+  // once a file got as far as the run's first packet, the answer stands.
+  if (!runHoldsFirstPacket() && !enoughMemory(static_cast<int32_t>(run.messageLimit + 512))) return 0;
   if (openText(run.input, inputPath) != 0) return 0;
   run.buffer = static_cast<char*>(std::malloc(run.bufferSize));
   if (run.buffer == nullptr) {
