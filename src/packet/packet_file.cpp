@@ -30,9 +30,15 @@ struct LeftPacket {
 };
 LeftPacket leftPacket;
 
+// What the last failed opening, creation or write answered.
+int lastFault = 0;
+
 bool writeAll(FileHandle file, const void* bytes, uint32_t count) {
   uint32_t written = 0;
-  return writeFile(file, bytes, count, &written) == 0 && written == count;
+  int code = writeFile(file, bytes, count, &written);
+  if (code == 0 && written == count) return true;
+  lastFault = code != 0 ? code : kShortWrite;
+  return false;
 }
 
 // Writes the header and a terminator into the open, empty packet file.
@@ -83,12 +89,14 @@ Taking takePacket(const ShortText& path, const ShortText& working, FileHandle* f
         // fail once; a file that cannot be renamed (a folder, a read-only
         // folder) fails every time.
         if (++refusals < kRefusals) continue;
+        lastFault = code;
         return Taking::Failed;
       }
       if (code != 0) {
         // No packet under the name, or a tosser took it first: a new one.
         int made = createNewFile(working, file);
         if (made == 0) return Taking::Created;
+        lastFault = made;
         return fileFault(made) == FileFault::Exists ? Taking::NameInUse : Taking::Failed;
       }
     }
@@ -101,6 +109,7 @@ Taking takePacket(const ShortText& path, const ShortText& working, FileHandle* f
       int made = createNewFile(working, file);
       if (made == 0) return Taking::Created;
       if (fileFault(made) == FileFault::Exists) continue;
+      lastFault = made;
       return Taking::Failed;
     }
     if (fault == FileFault::Held) {
@@ -110,6 +119,7 @@ Taking takePacket(const ShortText& path, const ShortText& working, FileHandle* f
       continue;
     }
     if (!ownName) renameFile(working, path);
+    lastFault = code;
     return Taking::Failed;
   }
   return Taking::NameInUse;
@@ -180,14 +190,10 @@ bool openPacket(FileRun& run, const RunSettings& settings) {
     closePacket(run);
     // Not ours to keep under the working name.
     giveNameBack(settings.packetDir, workingName(run.runPacketName), run.runPacketName, false);
-    // The Writing line ends as it stands. The report then stays open as
-    // that line did: the driver's result mark "[-" lands on the report's
-    // own "[-", so neither a lone mark nor the Writing line's tail shows.
-    consoleCloseOpenLine();
-    consoleStatus(kMarkFailed);
-    consolePut("Not a packet, left untouched: ");
-    consolePut(shownName(path));
-    consoleLeaveOpen();
+    // The Writing line ends as it stands; the report carries the file's result.
+    run.report = "Not a packet, left untouched: ";
+    run.failedPath = path;
+    run.failureReason = "not a packet, left untouched";
     return false;
   }
   // fileSize left the file at its end; a walk moved it elsewhere.
@@ -254,6 +260,8 @@ void finishPackets(const FileRun& run, const RunSettings& settings) {
 }
 
 void forgetLeftPacket() { leftPacket.known = false; }
+
+int packetFault() { return lastFault; }
 
 bool giveNameBack(const ShortText& folder, const ShortText& working, const ShortText& name, bool freshIfTaken) {
   if (working == name) return true;

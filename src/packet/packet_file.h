@@ -14,6 +14,8 @@ ShortText packetPath(const FileRun& run, const RunSettings& settings);
 bool openPacket(FileRun& run, const RunSettings& settings);
 /// Puts the pending messages into the packet; false when a write fell short.
 bool writeMessages(FileRun& run);
+/// The result code of the packet operation that failed last (for its report).
+int packetFault();
 /// Closes the run's packet file, when it is open.
 void closePacket(FileRun& run);
 /// Notes the run's packet as whole and ended, for the next input file.

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "console/console.h"
+#include "console/error_report.h"
 #include "console/io_failure.h"
 #include "packet/message.h"
 #include "packet/packet_file.h"
@@ -16,6 +17,14 @@ uint8_t spinnerCounter = 0;
 
 namespace {
 
+// Notes why the file is not posted: the file that failed and how.
+void noteFailure(FileRun& run, const ShortText& path, int code, const char* reason = nullptr) {
+  if (run.failedPath.length > 0 || run.failureReason != nullptr) return;  // the first cause counts
+  run.failedPath = path;
+  run.failureCode = code;
+  run.failureReason = reason;
+}
+
 constexpr uint8_t kSpinnerMarks[8] = {kMarkDot,   kMarkSquare, kMarkHash,   kMarkBlock,
                                       kMarkShade, kMarkHash,   kMarkSquare, kMarkDot};
 
@@ -23,7 +32,7 @@ constexpr uint8_t kSpinnerMarks[8] = {kMarkDot,   kMarkSquare, kMarkHash,   kMar
 int printWritingLine(const FileRun& run, const RunSettings& s) {
   consoleStatus(kSpinnerMarks[spinnerCounter % 8]);
   consolePut("Writing: ");
-  consolePut(shownName(run.runPacketName));
+  consolePutName(shownName(run.runPacketName));
   consolePut(makeText(" (") + s.fromAddress + " -> " + s.toAddress);
   if (!(s.packetDestination == s.toAddress)) {
     consolePut(" via ");
@@ -42,7 +51,10 @@ int32_t writePacket(FileRun& run, const RunSettings& settings) {
   if (run.consoleFailure != 0) return 0;
   idleIfDue();
   ++spinnerCounter;
-  if (!openPacket(run, settings)) return 0;
+  if (!openPacket(run, settings)) {
+    noteFailure(run, packetPath(run, settings), packetFault());
+    return 0;
+  }
   run.messageHeader = messageHeaderFor(run.header, settings.isNetmail);
   for (;;) {
     encodeMessageHeader(run.messageHeader, reinterpret_cast<uint8_t*>(currentMessage(run)));
@@ -58,7 +70,10 @@ int32_t writePacket(FileRun& run, const RunSettings& settings) {
     // of pending ones: a batch goes out once past that, and when the packet
     // is done.
     if (atEnd || full || run.pending > kWriteBatchBytes) {
-      if (!writeMessages(run)) return 0;
+      if (!writeMessages(run)) {
+        noteFailure(run, packetPath(run, settings), packetFault());
+        return 0;
+      }
     }
     if (!atEnd && !full) continue;
     if (!atEnd) {
@@ -74,19 +89,25 @@ int32_t writePacket(FileRun& run, const RunSettings& settings) {
 
 }  // namespace
 
-int32_t processFile(ShortText inputPath, ShortText packetName, const RunSettings& settings) {
-  FileRun run;
-  run.runPacketName = packetName;
-  run.firstPacketName = packetName;
-  run.messageLimit = static_cast<uint32_t>(settings.messageSizeKb) * 1024 - kPacketHeaderSize;
-  run.bufferSize = run.messageLimit + kMessageBufferSlack + kWriteBatchBytes;
+namespace {
+
+// Posts the text; the bytes written, 0 when nothing was posted.
+int32_t postText(FileRun& run, const ShortText& inputPath, const RunSettings& settings) {
   // The memory test asks for the message limit and 512 bytes; the larger buffer
   // is then checked by its allocation.
-  if (!enoughMemory(static_cast<int32_t>(run.messageLimit + 512))) return 0;
-  if (openText(run.input, inputPath) != 0) return 0;
+  if (!enoughMemory(static_cast<int32_t>(run.messageLimit + 512))) {
+    noteFailure(run, inputPath, 0, "not enough memory");
+    return 0;
+  }
+  int opened = openText(run.input, inputPath);
+  if (opened != 0) {
+    noteFailure(run, inputPath, opened);
+    return 0;
+  }
   run.buffer = static_cast<char*>(std::malloc(run.bufferSize));
   if (run.buffer == nullptr) {
     closeText(run.input);
+    noteFailure(run, inputPath, 0, "not enough memory");
     return 0;
   }
   run.partNumber = 0;
@@ -103,6 +124,7 @@ int32_t processFile(ShortText inputPath, ShortText packetName, const RunSettings
       if (total > INT32_MAX) total = INT32_MAX;
     } while (run.morePackets);
   } else {
+    noteFailure(run, inputPath, 0, "not enough memory");
     run.lastResult = 0;
   }
   std::free(run.buffer);
@@ -116,4 +138,24 @@ int32_t processFile(ShortText inputPath, ShortText packetName, const RunSettings
   leavePacket(run, settings);
   finishPackets(run, settings);
   return static_cast<int32_t>(total);
+}
+
+}  // namespace
+
+int32_t processFile(ShortText inputPath, ShortText packetName, const RunSettings& settings) {
+  FileRun run;
+  run.runPacketName = packetName;
+  run.firstPacketName = packetName;
+  run.messageLimit = static_cast<uint32_t>(settings.messageSizeKb) * 1024 - kPacketHeaderSize;
+  run.bufferSize = run.messageLimit + kMessageBufferSlack + kWriteBatchBytes;
+  int32_t total = postText(run, inputPath, settings);
+  // The file's result ends its Writing line, or stands alone where none was written.
+  consoleFinishLine(total == 0 ? kMarkFailed : kMarkDone, run.report, shownName(run.failedPath));
+  if (total != 0) return total;
+  if (run.failureReason != nullptr) {
+    reportFailure(run.failedPath, run.failureReason);
+  } else {
+    reportFailure(run.failedPath, run.failureCode);
+  }
+  return 0;
 }

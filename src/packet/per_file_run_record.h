@@ -65,6 +65,13 @@ struct FileRun {
   bool morePackets = false;
   int32_t lastResult = 0;
   int consoleFailure = 0;  ///< result code of a console write that failed
+  /// Why the file was not posted, for its report: the file that failed and the
+  /// result code, or a reason in words where there is no code.
+  ShortText failedPath;
+  int failureCode = 0;
+  const char* failureReason = nullptr;
+  /// A line of its own that takes the file's result mark (a file that is no packet).
+  const char* report = nullptr;
   std::vector<TouchedPacket> touched;
 };
 

@@ -31,6 +31,12 @@ bool consoleIsTerminal();
 /// True when the console shows UTF-8 (the locale's character set, Linux only);
 /// false where it shows the OEM code page's bytes.
 bool consoleShowsUtf8();
+/// Writes the bytes unchanged to standard error, at once; a result code. Linux
+/// only, where every failure is named there too; the other targets write nothing.
+int errorWriteBytes(const char* bytes, uint32_t count);
+/// The system's own words for a result code (Linux: strerror), empty where the
+/// target has none.
+ShortText systemErrorText(int code);
 
 // ---- command line ----------------------------------------------------------
 
@@ -101,7 +107,7 @@ bool findNext(ShortText* name);
 /// The full path of a relative path or mask, in the target's form.
 ShortText expandPath(const ShortText& path);
 /// The folder that keeps the user's state file, with its trailing separator,
-/// created when missing; a result code. Linux only: the other targets keep the
+/// created when missing; a result code, with the folder that failed in *folder. Linux only: the other targets keep the
 /// state file beside the program and answer with an empty folder.
 int userStateFolder(ShortText* folder);
 

@@ -42,7 +42,7 @@ uint32_t fill(TextFile& text, uint32_t want) {
   return text.end - text.start;
 }
 
-constexpr bool kWatchUtf8 = kTarget == Target::Linux;
+constexpr bool kWatchUtf8 = kBehaviours.utf8Cuts || kBehaviours.charsetKludge;
 
 // The first piece of a line longer than 255 bytes: through its last blank
 // among the first 255, or 255 bytes where there is none; on Linux not inside

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "console/console.h"
+#include "console/error_report.h"
 #include "console/io_failure.h"
 #include "console/program_end.h"
 #include "platform/platform.h"
@@ -42,8 +43,10 @@ int writeRecord(FileHandle file) {
 [[noreturn]] void heldTooLong(const ShortText& name, int code) {
   consoleStatus(kMarkFailed);
   consolePut("State file held by another run: ");
-  consoleLine(shownName(name));
+  consolePutName(shownName(name));
+  consoleEndLine();
   consoleFlush();
+  reportFailure(name, "held by another run");
   endProgram(code);
 }
 
@@ -66,12 +69,17 @@ int openStateFile(const ShortText& name, bool* created) {
       return 0;
     }
     // Another run made it between the two calls: it is there to be opened.
+    // A file that is there but cannot be opened (a folder, no permission) is
+    // what the opening said; else what the creation said.
+    if (fault != FileFault::Missing && fileFault(made) == FileFault::Exists) return code;
     if (fault != FileFault::Missing || fileFault(made) != FileFault::Exists || polls == kStateFilePolls) return made;
     ++polls;
   }
 }
 
 }  // namespace
+
+int stateFileFault = 0;
 
 bool readStateFile() {
   if (stateOpen) {
@@ -80,7 +88,8 @@ bool readStateFile() {
   }
   ShortText name = programDir + kStateFileName;
   bool created = false;
-  if (openStateFile(name, &created) != 0) return false;
+  stateFileFault = openStateFile(name, &created);
+  if (stateFileFault != 0) return false;
   stateOpen = true;
   if (created) {
     lastTimestamp = 0;

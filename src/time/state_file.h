@@ -17,6 +17,8 @@ inline constexpr int kStateFilePolls = 120;
 /// neither opened nor created. While another run holds it, waits; past the wait,
 /// reports it and ends the run with the sharing code, nothing changed.
 bool readStateFile();
+/// What the opening or creation answered when readStateFile returned false.
+extern int stateFileFault;
 /// Stores lastTimestamp as the state file's first record and lets the file go.
 void writeStateFile();
 /// For a run that ends through a failure: stores lastTimestamp when the run has

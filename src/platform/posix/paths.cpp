@@ -75,21 +75,24 @@ ShortText expandPath(const ShortText& path) {
 
 int userStateFolder(ShortText* folder) {
   std::string base = stateHome();
-  if (base.empty()) return ENOENT;
+  if (base.empty()) {
+    *folder = makeText("~/.local/state");
+    return ENOENT;
+  }
   // The folders above ours as the user's umask makes them; ours private.
   std::string sofar;
   for (size_t at = 1; at <= base.size(); ++at) {
     if (at == base.size() || base[at] == '/') {
       sofar = base.substr(0, at);
       int code = makeFolder(sofar, 0777);
-      if (code != 0) return code;
+      if (code != 0) return *folder = makeText(sofar.c_str(), sofar.size()), code;
     }
   }
   std::string ours = sofar + "/qlume";
   int code = makeFolder(ours, 0700);
-  if (code != 0) return code;
+  if (code != 0) return *folder = makeText(ours.c_str(), ours.size()), code;
   ours += '/';
-  if (ours.size() > 245) return ENAMETOOLONG;  // room for the state file's name
+  if (ours.size() > 245) return *folder = makeText(ours.c_str(), ours.size()), ENAMETOOLONG;  // room for the state file's name
   *folder = makeText(ours.c_str(), ours.size());
   return 0;
 }
