@@ -28,21 +28,21 @@ inline constexpr char kPathSeparator = kTarget == Target::Linux ? '/' : '\\';
 /// behaviour it means, never for the target. The Windows, OS/2 and DOS
 /// programs share one row; the Linux program follows its system's habits.
 struct TargetBehaviours {
-  const char* lineEnd;          ///< the console's line end
-  bool utf8Marks;               ///< marks written as UTF-8 where the console shows UTF-8
-  bool openLineHeldInPipe;      ///< the Writing line goes out once, whole, where no terminal shows it
-  bool charsetKludge;           ///< CHRS for UTF-8 text, and -C to declare a charset
-  bool zoneKludge;              ///< TZUTC with each message's offset from UTC
-  bool utf8Cuts;                ///< names, subject and long lines cut between UTF-8 characters
-  bool slashSwitches;           ///< "/" starts a switch (else it starts a path)
-  bool driveColon;              ///< a ":" ends a drive in a path
-  bool lowerCaseNames;          ///< names shown lower-cased on the console
-  bool escapedNames;            ///< control bytes of a name shown escaped on the console
-  bool infoOptions;             ///< --help, -h, -? and --version answer and end the run
-  bool loudFailures;            ///< every failure named on standard error; exit 2 for a file not posted
-  bool severalInputs;           ///< every word not a switch is an input, "-" is standard input
-  bool valueInNextWord;         ///< a switch letter alone takes the next word as its value
-  bool userStateFolder;         ///< the state file in the user's state folder, not beside the program
+  const char* lineEnd;      ///< the console's line end
+  bool utf8Marks;           ///< marks written as UTF-8 where the console shows UTF-8
+  bool openLineHeldInPipe;  ///< the Writing line goes out once, whole, where no terminal shows it
+  bool charsetKludge;       ///< CHRS for UTF-8 text, and -C to declare a charset
+  bool zoneKludge;          ///< TZUTC with each message's offset from UTC
+  bool utf8Cuts;            ///< names, subject and long lines cut between UTF-8 characters
+  bool slashSwitches;       ///< "/" starts a switch (else it starts a path)
+  bool driveColon;          ///< a ":" ends a drive in a path
+  bool lowerCaseNames;      ///< names shown lower-cased on the console
+  bool escapedNames;        ///< control bytes of a name shown escaped on the console
+  bool infoOptions;         ///< --help, -h, -? and --version answer and end the run
+  bool loudFailures;        ///< every failure named on standard error; exit 2 for a file not posted
+  bool severalInputs;       ///< every word not a switch is an input, "-" is standard input
+  bool valueInNextWord;     ///< a switch letter alone takes the next word as its value
+  bool userStateFolder;     ///< the state file in the user's state folder, not beside the program
 };
 
 /// The row the Windows, OS/2 and DOS programs share.

@@ -56,7 +56,8 @@ void answerInfoOption() {
 // Linux standard error names it, its cause, and where the folder comes from.
 [[noreturn]] void stateFileFailed(const ShortText& path, int code) {
   ShortText cause = failureText(code);
-  if (kBehaviours.userStateFolder) cause = cause + " (the state folder: $XDG_STATE_HOME/qlume, else ~/.local/state/qlume)";
+  if (kBehaviours.userStateFolder)
+    cause = cause + " (the state folder: $XDG_STATE_HOME/qlume, else ~/.local/state/qlume)";
   fatalError(makeText("Can't create tempfile"), path, cause);
 }
 

@@ -92,7 +92,8 @@ int userStateFolder(ShortText* folder) {
   int code = makeFolder(ours, 0700);
   if (code != 0) return *folder = makeText(ours.c_str(), ours.size()), code;
   ours += '/';
-  if (ours.size() > 245) return *folder = makeText(ours.c_str(), ours.size()), ENAMETOOLONG;  // room for the state file's name
+  if (ours.size() > 245)
+    return *folder = makeText(ours.c_str(), ours.size()), ENAMETOOLONG;  // room for the state file's name
   *folder = makeText(ours.c_str(), ours.size());
   return 0;
 }
