@@ -5,8 +5,9 @@
 #include <string>
 
 #include "console/console.h"
-#include "fuzz_check.h"
 #include "fake_platform.h"
+#include "fuzz_check.h"
+#include "packet/packet_file.h"
 #include "packet/per_file_run.h"
 #include "packet_check.h"
 #include "posting_input.h"
@@ -19,6 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::map<std::string, std::string> before = fake.files;
 
   int32_t total = processFile(makeText(kPostingInputPath), settings.packetName, settings);
+  publishPackets(settings);
   consoleFlush();
   // The run closes every file it opened, whatever became of it.
   FUZZ_REQUIRE(openFileCount() == 0);

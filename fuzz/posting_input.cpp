@@ -133,7 +133,6 @@ void applyPostingSettings(const PostingInput& in) {
 
 void preparePostingPlatform(const PostingInput& in) {
   startFuzzInput();
-  forgetLeftPacket();
   fake.files[kPostingInputPath] = in.text;
   if (in.oldPacket() != OldPacket::kNone)
     fake.files[str(settings.packetDir + settings.packetName)] = oldPacketBytes(in);

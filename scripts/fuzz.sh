@@ -4,11 +4,12 @@
 #
 #   scripts/fuzz.sh [--time SECONDS | --runs N] [--seed N] [TARGET...]
 #
-# Default: 60 seconds for every target, from a random seed; --runs with --seed
-# tries the same inputs every time from the same corpus. Each target grows its
-# own corpus in <build>/corpus/<target>, starting from the seeds in fuzz/corpus;
-# an input that fails is written to <build>/findings/ and the script ends with
-# status 1.
+# Default: 60 seconds for every target, from a random seed, each target growing
+# its own corpus in <build>/corpus/<target> from the seeds in fuzz/corpus.
+# --seed makes the run repeatable from any tree: it starts from the seeds in
+# fuzz/corpus alone and keeps no input it finds, so --runs with --seed tries
+# the same inputs every time. An input that fails is written to
+# <build>/findings/ and the script ends with status 1.
 # The build directory is $QLUME_FUZZ_BUILD_DIR, else build-fuzz beside build.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -32,7 +33,7 @@ while [ $# -gt 0 ]; do
     --time) limit=(-max_total_time="$2"); shift 2 ;;
     --runs) limit=(-runs="$2"); shift 2 ;;
     --seed) seed=(-seed="$2"); shift 2 ;;
-    -h|--help) sed -n '2,12p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,13p' "$0"; exit 0 ;;
     *) chosen+=("$1"); shift ;;
   esac
 done
@@ -45,11 +46,17 @@ cmake --build "$build" -j "$(nproc)" --target "${names[@]}"
 
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 mkdir -p "$build/findings"
+# A repeatable run writes what it finds into a scratch folder, removed at the end.
+scratch=
+if [ ${#seed[@]} -gt 0 ]; then
+  scratch=$(mktemp -d)
+  trap 'rm -rf "$scratch"' EXIT
+fi
 failed=0
 for t in "${targets[@]}"; do
   read -r name seeds maxLen <<<"$t"
   if [ ${#chosen[@]} -gt 0 ] && ! printf '%s\n' "${chosen[@]}" | grep -qx "$name"; then continue; fi
-  corpus=$build/corpus/$name
+  corpus=${scratch:-$build/corpus}/$name
   mkdir -p "$corpus"
   log=$build/findings/$name.log
   # The grown corpus comes first: new inputs go there, never into the seeds.

@@ -248,18 +248,15 @@ void consoleLeaveOpen() {
   }
 }
 
-void consoleFinishLine(uint8_t mark, const char* report, const ShortText& name) {
-  if (report != nullptr) {
-    // The progress line ends as it stands; the report takes its place as the
-    // open line and carries the result.
-    closeOpenLine();
-    consoleStatus(kMarkFailed);
-    consolePut(report);
-    consolePutName(name);
-    consoleLeaveOpen();
-  }
-  putResultMark(mark);
+void consoleReport(uint8_t mark, const char* text, const ShortText& name) {
+  closeOpenLine();
+  consoleStatus(mark);
+  consolePut(text);
+  consolePutName(name);
+  consoleLeaveOpen();
 }
+
+void consoleFinishLine(uint8_t mark) { putResultMark(mark); }
 
 void consoleLine(const ShortText& text) {
   consolePut(text);

@@ -36,11 +36,13 @@ void consoleEscaped(const char* bytes, uint32_t count, void (*put)(const char* b
 /// behind it on the three OEM targets; on a Linux terminal as it stands; in a
 /// Linux pipe or file held back whole, so that a log gets it once, finished.
 void consoleLeaveOpen();
+/// Ends the open line as it stands (its own mark kept) and leaves a report, its
+/// mark, text and a name, open in its place: the file's result mark lands on it.
+void consoleReport(uint8_t mark, const char* text, const ShortText& name);
 /// Ends the file's result line: "[" and the mark over the open line's bracket
-/// and mark, or alone on a line when none is open. With a report (its text,
-/// then a name), the open line first ends as it stands and the report, on a
-/// line of its own, takes the mark.
-void consoleFinishLine(uint8_t mark, const char* report = nullptr, const ShortText& name = ShortText{});
+/// and mark (the Writing line, or a report in its place), or alone on a line
+/// when none is open.
+void consoleFinishLine(uint8_t mark);
 /// The bytes that end a line on this target.
 const char* consoleLineEnd();
 /// Writes everything held back, at once; a failure ends the run.

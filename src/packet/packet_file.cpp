@@ -5,265 +5,330 @@
 #include "console/console.h"
 #include "console/io_failure.h"
 #include "packet/packet_end.h"
+#include "packet/rollover_record.h"
 #include "packet/working_name.h"
-#include "platform/platform.h"
 #include "text/path_parts.h"
 #include "time/serial.h"
+#include "time/state_file.h"
 
 namespace {
 
 constexpr uint8_t kTerminator[2] = {0, 0};
+// A packed message's type word: written over the old terminator, it links a
+// file's messages in.
+constexpr uint8_t kLinkBytes[2] = {2, 0};
 // How often a run tries to take a name that another run moves meanwhile, and
 // draws a fresh name when the one it has is in use.
 constexpr int kTakeTries = 40;
 constexpr int kNameDraws = 64;
 constexpr int32_t kTakePauseMilliseconds = 25;
 constexpr int kRefusals = 3;
+constexpr const char* kNameTakenReport = "Name taken meanwhile, packet named: ";
 
-/// The packet this run left last, whole, with its terminator at size - 2. The
-/// next input file mostly goes to the same packet: found as it was left, its
-/// end is known without a walk.
-struct LeftPacket {
-  bool known = false;
-  ShortText path;
-  uint32_t size = 0;
+/// The run's first packet: every input file starts in it.
+struct FirstPacket {
+  bool open = false;
+  FileHandle file;
+  ShortText asked;        ///< the packet name the input files ask for
+  ShortText name;         ///< the name it gets when the run is done
+  ShortText working;      ///< the name it is held under
+  bool wasEmpty = false;  ///< created by the run, or an empty file before it
+  bool created = false;
+  uint32_t end = 0;  ///< where its terminator starts
+  /// No file is half written into it: nothing but its packet stands behind
+  /// its terminator, and no rolled-over packet waits for it.
+  bool settled = true;
 };
-LeftPacket leftPacket;
-
-// What the last failed opening, creation or write answered.
-int lastFault = 0;
-
-bool writeAll(FileHandle file, const void* bytes, uint32_t count) {
-  uint32_t written = 0;
-  int code = writeFile(file, bytes, count, &written);
-  if (code == 0 && written == count) return true;
-  lastFault = code != 0 ? code : kShortWrite;
-  return false;
-}
-
-// Writes the header and a terminator into the open, empty packet file.
-bool startPacket(FileRun& run) {
-  uint8_t head[kPacketHeaderSize + 2] = {};
-  encodePacketHeader(run.header, head);
-  // Header and terminator in one piece: from its first moment the file is a
-  // valid, empty packet.
-  if (!writeAll(run.packet, head, sizeof head)) return false;
-  run.packetEnd = kPacketHeaderSize;
-  run.position = sizeof head;
-  return true;
-}
-
-// A packet's name as the run knows it: the first one, or one drawn later.
-ShortText touchedName(const FileRun& run, const TouchedPacket& p) {
-  return p.generated ? packetNameOf(p.serial) : run.firstPacketName;
-}
-
-ShortText workingPath(const FileRun& run, const RunSettings& settings) {
-  return settings.packetDir + workingName(run.runPacketName);
-}
+FirstPacket first;
 
 /// What became of the attempt to take a packet name for writing.
 enum class Taking {
   Opened,     ///< an existing file, now held under the working name
   Created,    ///< a new, empty file under the working name
-  NameInUse,  ///< another run writes under the name: take another one
-  Failed,     ///< neither could be done (a read-only folder or file, ...)
+  NameInUse,  ///< another run or a reader has it: take another name
+  Failed,     ///< neither could be done (a read-only folder, a folder under the name, ...)
 };
 
-// Takes path for writing: an existing file is renamed to its working name out
-// of the tossers' reach (a tosser that took it first leaves nothing to append
-// to), and opened held; else the working name is created, never over a file
-// that exists. A name that is not a tossers' name is its own working name.
-Taking takePacket(const ShortText& path, const ShortText& working, FileHandle* file) {
-  bool ownName = path == working;
-  int refusals = 0;
+Taking failedTaking(int code) {
+  lastPacketFault = code;
+  return Taking::Failed;
+}
+
+// Takes a name that is its own working name (no tossers' name): the file under
+// it, held, or a new one.
+Taking takeOwnName(const ShortText& path, FileHandle* file) {
   for (int tries = 0; tries < kTakeTries; ++tries) {
-    if (!ownName) {
-      int code = renameFile(path, working);
-      FileFault fault = code == 0 ? FileFault::Other : fileFault(code);
-      if (code != 0 && fault != FileFault::Missing) {
-        // Exists: another run holds the working name; Held: the file is being
-        // read (a tosser, about to take it).
-        if (fault != FileFault::Other) return Taking::NameInUse;
-        // A tosser that takes the file in the middle of the renaming makes it
-        // fail once; a file that cannot be renamed (a folder, a read-only
-        // folder) fails every time.
-        if (++refusals < kRefusals) continue;
-        lastFault = code;
-        return Taking::Failed;
-      }
-      if (code != 0) {
-        // No packet under the name, or a tosser took it first: a new one.
-        int made = createNewFile(working, file);
-        if (made == 0) return Taking::Created;
-        lastFault = made;
-        return fileFault(made) == FileFault::Exists ? Taking::NameInUse : Taking::Failed;
-      }
-    }
-    int code = openHeldFile(working, file);
+    int code = openHeldFile(path, file);
     if (code == 0) return Taking::Opened;
     FileFault fault = fileFault(code);
-    if (fault == FileFault::Missing) {
-      // Moved back by another run that puts leftovers back: try again.
-      if (!ownName) continue;
-      int made = createNewFile(working, file);
-      if (made == 0) return Taking::Created;
-      if (fileFault(made) == FileFault::Exists) continue;
-      lastFault = made;
-      return Taking::Failed;
-    }
-    if (fault == FileFault::Held) {
-      if (ownName) return Taking::NameInUse;
-      // Another run looks at it to put it back: once it has, try again.
-      pauseMilliseconds(kTakePauseMilliseconds);
-      continue;
-    }
-    if (!ownName) renameFile(working, path);
-    lastFault = code;
-    return Taking::Failed;
+    if (fault == FileFault::Held) return Taking::NameInUse;
+    if (fault != FileFault::Missing) return failedTaking(code);
+    int made = createNewFile(path, file);
+    if (made == 0) return Taking::Created;
+    // Made by another run between the two calls: look again.
+    if (fileFault(made) != FileFault::Exists) return failedTaking(made);
   }
   return Taking::NameInUse;
 }
 
-// Cuts a packet back to its former length, terminator included.
-void cutBack(FileHandle file, uint32_t formerLength) {
-  if (formerLength == 0) {  // an empty file that became the packet
-    truncateFile(file, 0);
-    return;
+// Takes a tossers' name: the file under it is renamed to the working name, out
+// of the tossers' reach, and held, which fails while any other process has it
+// open (a tosser reading it); a packet under the name that a tosser took first
+// leaves nothing to append to, and a new one is made under the working name,
+// never over a file that exists.
+Taking takeTossersName(const ShortText& path, const ShortText& working, FileHandle* file) {
+  int refusals = 0;
+  for (int tries = 0; tries < kTakeTries; ++tries) {
+    int code = renameFile(path, working);
+    if (code == 0) {
+      int opened = openHeldFile(working, file);
+      if (opened == 0) return Taking::Opened;
+      FileFault fault = fileFault(opened);
+      // Put back meanwhile by a run that puts leftovers back: take it again.
+      if (fault == FileFault::Missing) continue;
+      // Still open for a reader: it is the reader's. Anything else: not ours.
+      giveNameBack(makeText(""), working, path, false, nullptr);
+      return fault == FileFault::Held ? Taking::NameInUse : failedTaking(opened);
+    }
+    FileFault fault = fileFault(code);
+    if (fault == FileFault::Missing) {
+      int made = createNewFile(working, file);
+      if (made == 0) return Taking::Created;
+      return fileFault(made) == FileFault::Exists ? Taking::NameInUse : failedTaking(made);
+    }
+    // Exists: another run holds the working name; Held: a reader has the file.
+    if (fault != FileFault::Other) return Taking::NameInUse;
+    // A tosser that takes the file in the middle of the renaming makes it fail
+    // once; a file that cannot be renamed (a folder, a read-only folder) fails
+    // every time.
+    if (++refusals >= kRefusals) return failedTaking(code);
   }
-  // The terminator first: from then on the packet ends where it ended before.
-  bool terminated = seekFile(file, formerLength - 2) == 0 && writeAll(file, kTerminator, 2);
-  truncateFile(file, formerLength);
+  return Taking::NameInUse;
+}
+
+// Replaces name with a fresh generated one.
+void drawFreshName(ShortText& name) { newPacketName(name); }
+
+// Ends the open line as it stands and leaves a report open in its place, for
+// the file's result mark.
+void reportOpen(uint8_t mark, const char* text, const ShortText& name) { consoleReport(mark, text, shownName(name)); }
+
+// Writes the header and a terminator into the open, empty packet file.
+bool startPacket(FileHandle file, const FileRun& run) {
+  uint8_t head[kPacketHeaderSize + 2] = {};
+  encodePacketHeader(run.header, head);
+  return writeBytesAt(file, 0, head, sizeof head);
+}
+
+void dropFirstPacket() {
+  first.open = false;
+  closeFile(first.file);
+  if (first.created) deleteFile(first.working);
+}
+
+// Takes the run's first packet under the name the files ask for; a fresh
+// generated name when another run or a reader has that one.
+bool takeFirstPacket(FileRun& run, const RunSettings& settings) {
+  ShortText asked = run.runPacketName;
+  if (isReservedName(asked)) {
+    reportOpen(kMarkFailed, "Name kept for packets being written, not used: ", settings.packetDir + asked);
+    run.failedPath = settings.packetDir + asked;
+    run.failureReason = "name kept for packets being written, not used";
+    return false;
+  }
+  ShortText name = asked;
+  Taking taken = Taking::NameInUse;
+  for (int draws = 0; draws <= kNameDraws && taken == Taking::NameInUse; ++draws) {
+    if (draws > 0) drawFreshName(name);
+    ShortText path = settings.packetDir + name;
+    ShortText working = settings.packetDir + workingName(name);
+    taken = path == working ? takeOwnName(path, &first.file) : takeTossersName(path, working, &first.file);
+  }
+  if (taken == Taking::NameInUse) {
+    reportOpen(kMarkFailed, "Packet name in use: ", settings.packetDir + name);
+    run.failedPath = settings.packetDir + name;
+    run.failureReason = "packet name in use";
+    return false;
+  }
+  if (taken == Taking::Failed) return false;
+  if (!(name == asked)) reportOpen(kMarkDone, "Name in use, writing: ", name);
+  first.open = true;
+  first.asked = asked;
+  first.name = name;
+  first.working = settings.packetDir + workingName(name);
+  first.created = taken == Taking::Created;
+  uint32_t size = 0;
+  if (!first.created) checkIo(fileSize(first.file, &size));
+  first.wasEmpty = size == 0;
+  if (size == 0) {
+    // New, or what a run stopped right after creating its packet leaves: it
+    // becomes the packet.
+    first.end = kPacketHeaderSize;
+    if (startPacket(first.file, run)) return true;
+    if (!first.created) truncateFile(first.file, 0);
+    dropFirstPacket();
+    if (!first.created) giveNameBack(settings.packetDir, workingName(name), name, true, nullptr);
+    return false;
+  }
+  if (!mendPacket(first.file, size, &first.end)) {
+    first.open = false;
+    closeFile(first.file);
+    // Not ours to keep under the working name.
+    giveNameBack(settings.packetDir, workingName(name), name, false, nullptr);
+    // The report then stays open as the Writing line did: the file's result
+    // mark "[-" lands on the report's own "[-".
+    reportOpen(kMarkFailed, "Not a packet, left untouched: ", settings.packetDir + name);
+    run.failedPath = settings.packetDir + name;
+    run.failureReason = "not a packet, left untouched";
+    return false;
+  }
+  return true;
+}
+
+// Ends the packet with a terminator at end: true when it is in place.
+bool restoreTerminator(FileHandle file, uint32_t end) {
+  if (writeBytesAt(file, end, kTerminator, 2)) return truncateFile(file, end + 2) == 0;
   // A disk that refuses even those two bytes still lets the file be cut and
-  // grown again, and a file's new end reads as zero bytes: the terminator.
-  if (!terminated && truncateFile(file, formerLength - 2) == 0) truncateFile(file, formerLength);
+  // grown again, and a file's new end reads as zero bytes.
+  return truncateFile(file, end) == 0 && truncateFile(file, end + 2) == 0;
+}
+
+ShortText pendingPath(const ShortText& folder, uint32_t serial) { return folder + pendingName(packetNameOf(serial)); }
+
+// Ends a packet the file rolled over to: behind its terminator the name of the
+// packet the file started in, then it is closed.
+bool leaveRolledOver(FileRun& run) {
+  bool written = writeStartName(run.packet, run.packetEnd + 2, workingName(first.name));
+  run.packetOpen = false;
+  checkIo(closeFile(run.packet));
+  run.rollovers.push_back(run.packetSerial);
+  return written;
 }
 
 }  // namespace
 
 ShortText packetPath(const FileRun& run, const RunSettings& settings) { return settings.packetDir + run.runPacketName; }
 
-void closePacket(FileRun& run) {
-  if (!run.packetOpen) return;
-  run.packetOpen = false;
-  checkIo(closeFile(run.packet));
-}
-
-// Notes the run's packet as whole and ended, for the next input file.
-void leavePacket(const FileRun& run, const RunSettings& settings) {
-  leftPacket.known = true;
-  leftPacket.path = packetPath(run, settings);
-  leftPacket.size = run.packetEnd + 2;
-}
-
-// Opens the run's packet for appending, or creates it with its header and a
-// terminator. False when it can be neither, or when the file is no packet.
 bool openPacket(FileRun& run, const RunSettings& settings) {
-  Taking taken = Taking::NameInUse;
-  for (int draws = 0; draws <= kNameDraws; ++draws) {
-    taken = takePacket(packetPath(run, settings), workingPath(run, settings), &run.packet);
-    if (taken != Taking::NameInUse) break;
-    // Another run writes under this name, or the name came back meanwhile:
-    // the messages go into a packet of a fresh name instead.
+  if (!run.begun) {
+    run.begun = true;
+    if (first.open && !(first.asked == run.runPacketName)) publishPackets(settings);
+    if (!first.open && !takeFirstPacket(run, settings)) return false;
+    run.inFirstPacket = true;
+    first.settled = false;
+    run.packet = first.file;
+    run.linkAt = first.end;
+    run.packetEnd = first.end;
+    return true;
+  }
+  run.inFirstPacket = false;
+  for (int draws = 0;; ++draws) {
+    int code = createNewFile(pendingPath(settings.packetDir, run.packetSerial), &run.packet);
+    if (code == 0) break;
+    // Another run's rolled-over packet of the same name, however unlikely.
+    if (fileFault(code) != FileFault::Exists || draws == kNameDraws) return lastPacketFault = code, false;
     run.packetSerial = newPacketName(run.runPacketName);
-    run.packetGenerated = true;
   }
-  if (taken == Taking::Created) {
-    run.packetOpen = true;
-    run.touched.push_back(TouchedPacket{run.packetSerial, 0, run.packetGenerated, true});
-    return startPacket(run);
-  }
-  if (taken != Taking::Opened) return false;
   run.packetOpen = true;
-  ShortText path = packetPath(run, settings);
-  uint32_t size = 0;
-  checkIo(fileSize(run.packet, &size));
-  if (size == 0) {
-    // What a run stopped right after creating its packet leaves, or a crash
-    // before the packet's bytes reached the disk: it becomes the packet.
-    run.touched.push_back(TouchedPacket{run.packetSerial, 0, run.packetGenerated, false});
-    return startPacket(run);
-  }
-  uint32_t end = size - 2;
-  bool asLeft = leftPacket.known && size == leftPacket.size && leftPacket.path == path;
-  if (!asLeft && !findPacketEnd(run.packet, size, &end)) {
-    closePacket(run);
-    // Not ours to keep under the working name.
-    giveNameBack(settings.packetDir, workingName(run.runPacketName), run.runPacketName, false);
-    // The Writing line ends as it stands; the report carries the file's result.
-    run.report = "Not a packet, left untouched: ";
-    run.failedPath = path;
-    run.failureReason = "not a packet, left untouched";
-    return false;
-  }
-  // fileSize left the file at its end; a walk moved it elsewhere.
-  run.position = asLeft ? size : kUnknownPosition;
-  // A run stopped in the middle of a message left bytes behind the
-  // terminator; they go, and the next message takes their place.
-  if (end + 2 < size) {
-    checkIo(truncateFile(run.packet, end + 2));
-    size = end + 2;
-    run.position = size;
-  }
-  run.touched.push_back(TouchedPacket{run.packetSerial, size, run.packetGenerated, false});
-  run.packetEnd = end;
-  return true;
+  run.packetEnd = kPacketHeaderSize;
+  return startPacket(run.packet, run);
 }
 
-// Puts the pending messages into the packet so that the file is a valid packet
-// at every moment: first everything but their first two bytes, with a new
-// terminator, behind the old terminator; then those two bytes over the old
-// terminator, which links them all in at once.
+// The pending messages go behind the packet's terminator with a new terminator
+// behind them. In the first packet the file's first two bytes are left out:
+// the old terminator stays where it is until commitFile writes them over it.
 bool writeMessages(FileRun& run) {
   if (run.pending == 0) return true;
-  uint32_t oldEnd = run.packetEnd - run.pending;
+  // The dates these messages carry are kept before any of them is written.
+  storeHandedOutDates();
+  uint32_t from = run.packetEnd - run.pending;
   std::memcpy(run.buffer + run.pending, kTerminator, 2);
-  if (run.position != oldEnd + 2) checkIo(seekFile(run.packet, oldEnd + 2));
-  if (!writeAll(run.packet, run.buffer + 2, run.pending)) return false;
-  checkIo(seekFile(run.packet, oldEnd));
-  if (!writeAll(run.packet, run.buffer, 2)) return false;
-  run.position = oldEnd + 2;
+  uint32_t skip = run.inFirstPacket && from == run.linkAt ? 2 : 0;
+  if (!writeBytesAt(run.packet, from + skip, run.buffer + skip, run.pending + 2 - skip)) return false;
   run.pending = 0;
   return true;
 }
 
-// Puts every packet the run touched back as it was: created ones go, the ones
-// it appended to are cut back to their former end, terminator included, and
-// get their names back.
-void undoPackets(FileRun& run, const RunSettings& settings) {
-  forgetLeftPacket();
+bool leaveFullPacket(FileRun& run, const RunSettings& settings) {
+  static_cast<void>(settings);
+  if (run.inFirstPacket) {
+    run.firstPacketEnd = run.packetEnd;
+    run.inFirstPacket = false;
+    return true;
+  }
+  return leaveRolledOver(run);
+}
+
+bool commitFile(FileRun& run, const RunSettings& settings) {
+  uint32_t firstEnd = run.inFirstPacket ? run.packetEnd : run.firstPacketEnd;
+  if (run.packetOpen && !leaveRolledOver(run)) return false;
+  if (!run.rollovers.empty() && !writeRolloverList(first.file, firstEnd + 2, run.rollovers)) return false;
+  if (!writeBytesAt(first.file, run.linkAt, kLinkBytes, 2)) return false;
+  // The file is done from here on: a run stopped now leaves the rest to the next.
+  first.end = firstEnd;
+  for (uint32_t serial : run.rollovers) {
+    int code = kShortWrite;
+    ShortText given;
+    for (int tries = 0; tries < kTakeTries && code != 0; ++tries) {
+      code = publishRolledOver(settings.packetDir, serial, &given);
+      // Another run looks at it to put it back, and leaves it to this one.
+      if (fileFault(code) == FileFault::Held) pauseMilliseconds(kTakePauseMilliseconds);
+    }
+    checkIo(code);
+    if (given.length > 0) reportOpen(kMarkDone, kNameTakenReport, given);
+  }
+  if (!run.rollovers.empty()) checkIo(truncateFile(first.file, firstEnd + 2));
+  run.rollovers.clear();
+  first.settled = true;
+  return true;
+}
+
+void undoFile(FileRun& run, const RunSettings& settings) {
   if (run.packetOpen) {
     run.packetOpen = false;
+    truncateFile(run.packet, 0);
     closeFile(run.packet);
+    run.rollovers.push_back(run.packetSerial);
   }
-  for (const TouchedPacket& p : run.touched) {
-    ShortText name = touchedName(run, p);
-    ShortText working = workingName(name);
-    if (p.created) {
-      deleteFile(settings.packetDir + working);
-      continue;
-    }
-    FileHandle file;
-    if (openHeldFile(settings.packetDir + working, &file) == 0) {
-      cutBack(file, p.formerLength);
-      closeFile(file);
-    }
-    giveNameBack(settings.packetDir, working, name, true);
+  for (uint32_t serial : run.rollovers) deleteFile(pendingPath(settings.packetDir, serial));
+  run.rollovers.clear();
+  // Whatever the file wrote stands behind the terminator, never linked in; a
+  // link that fell short may have left one byte of it.
+  if (first.open) first.settled = restoreTerminator(first.file, first.end);
+}
+
+void publishPackets(const RunSettings& settings) {
+  // A packet a file is half written into waits for the next run, which
+  // finishes or takes back that file.
+  if (!first.open || !first.settled) return;
+  first.open = false;
+  bool empty = first.end == kPacketHeaderSize;
+  if (empty && first.wasEmpty && !first.created) checkIo(truncateFile(first.file, 0));
+  checkIo(closeFile(first.file));
+  if (empty && first.created) {
+    deleteFile(first.working);
+    return;
+  }
+  ShortText working = workingName(first.name);
+  if (working == first.name) return;
+  ShortText given;
+  if (!giveNameBack(settings.packetDir, working, first.name, true, &given) && given.length > 0) {
+    consoleStatus(kMarkDone);
+    consolePut(kNameTakenReport);
+    consoleLine(shownName(given));
   }
 }
 
-void finishPackets(const FileRun& run, const RunSettings& settings) {
-  for (const TouchedPacket& p : run.touched) {
-    ShortText name = touchedName(run, p);
-    if (!giveNameBack(settings.packetDir, workingName(name), name, true)) forgetLeftPacket();
-  }
+bool mendPacket(FileHandle file, uint32_t size, uint32_t* end) {
+  if (size > kLargestPacket || !findPacketEnd(file, size, end)) return false;
+  // A run stopped in the middle of a message left bytes behind the terminator.
+  if (*end + 2 < size) checkIo(truncateFile(file, *end + 2));
+  return true;
 }
 
-void forgetLeftPacket() { leftPacket.known = false; }
-
-int packetFault() { return lastFault; }
-
-bool giveNameBack(const ShortText& folder, const ShortText& working, const ShortText& name, bool freshIfTaken) {
+bool giveNameBack(const ShortText& folder, const ShortText& working, const ShortText& name, bool freshIfTaken,
+                  ShortText* given) {
+  if (given != nullptr) given->length = 0;
   if (working == name) return true;
   int code = renameFile(folder + working, folder + name);
   if (code == 0) return true;
@@ -272,9 +337,34 @@ bool giveNameBack(const ShortText& folder, const ShortText& working, const Short
   // fresh name rather than overwriting it.
   ShortText fresh = name;
   for (int draws = 0; draws < kNameDraws; ++draws) {
-    newPacketName(fresh);
+    drawFreshName(fresh);
     code = renameFile(folder + working, folder + fresh);
+    if (code == 0 && given != nullptr) *given = fresh;
     if (code == 0 || fileFault(code) != FileFault::Exists) break;
   }
   return false;
 }
+
+int publishRolledOver(const ShortText& folder, uint32_t serial, ShortText* given) {
+  given->length = 0;
+  ShortText name = packetNameOf(serial);
+  ShortText pending = pendingName(name);
+  FileHandle file;
+  int code = openHeldFile(folder + pending, &file);
+  if (code != 0) return code;
+  uint32_t size = 0;
+  uint32_t start = 0;
+  ShortText startName;
+  code = fileSize(file, &size);
+  if (code == 0 && readStartName(file, size, &start, &startName)) code = truncateFile(file, start);
+  closeFile(file);
+  if (code != 0) return code;
+  code = renameFile(folder + pending, folder + name);
+  if (code == 0 || fileFault(code) != FileFault::Exists) return code;
+  // Another program wrote a packet of that name meanwhile: this one gets a
+  // fresh name rather than overwriting it.
+  giveNameBack(folder, pending, name, true, given);
+  return 0;
+}
+
+int packetFault() { return lastPacketFault; }

@@ -17,6 +17,9 @@ uint8_t spinnerCounter = 0;
 
 namespace {
 
+constexpr uint8_t kSpinnerMarks[8] = {kMarkDot,   kMarkSquare, kMarkHash,   kMarkBlock,
+                                      kMarkShade, kMarkHash,   kMarkSquare, kMarkDot};
+
 // Notes why the file is not posted: the file that failed and how.
 void noteFailure(FileRun& run, const ShortText& path, int code, const char* reason = nullptr) {
   if (run.failedPath.length > 0 || run.failureReason != nullptr) return;  // the first cause counts
@@ -25,8 +28,11 @@ void noteFailure(FileRun& run, const ShortText& path, int code, const char* reas
   run.failureReason = reason;
 }
 
-constexpr uint8_t kSpinnerMarks[8] = {kMarkDot,   kMarkSquare, kMarkHash,   kMarkBlock,
-                                      kMarkShade, kMarkHash,   kMarkSquare, kMarkDot};
+// A packet operation failed: the packet is named, with what the system said.
+int32_t packetFailed(FileRun& run, const RunSettings& settings) {
+  noteFailure(run, packetPath(run, settings), packetFault());
+  return 0;
+}
 
 // The Writing line goes out before its packet is touched; a result code.
 int printWritingLine(const FileRun& run, const RunSettings& s) {
@@ -51,10 +57,7 @@ int32_t writePacket(FileRun& run, const RunSettings& settings) {
   if (run.consoleFailure != 0) return 0;
   idleIfDue();
   ++spinnerCounter;
-  if (!openPacket(run, settings)) {
-    noteFailure(run, packetPath(run, settings), packetFault());
-    return 0;
-  }
+  if (!openPacket(run, settings)) return packetFailed(run, settings);
   run.messageHeader = messageHeaderFor(run.header, settings.isNetmail);
   for (;;) {
     encodeMessageHeader(run.messageHeader, reinterpret_cast<uint8_t*>(currentMessage(run)));
@@ -70,26 +73,17 @@ int32_t writePacket(FileRun& run, const RunSettings& settings) {
     // of pending ones: a batch goes out once past that, and when the packet
     // is done.
     if (atEnd || full || run.pending > kWriteBatchBytes) {
-      if (!writeMessages(run)) {
-        noteFailure(run, packetPath(run, settings), packetFault());
-        return 0;
-      }
+      if (!writeMessages(run)) return packetFailed(run, settings);
     }
     if (!atEnd && !full) continue;
     if (!atEnd) {
-      closePacket(run);
-      leavePacket(run, settings);
+      if (!leaveFullPacket(run, settings)) return packetFailed(run, settings);
       run.packetSerial = newPacketName(run.runPacketName);
-      run.packetGenerated = true;
       run.morePackets = true;
     }
     return static_cast<int32_t>(size);
   }
 }
-
-}  // namespace
-
-namespace {
 
 // Posts the text; the bytes written, 0 when nothing was posted.
 int32_t postText(FileRun& run, const ShortText& inputPath, const RunSettings& settings) {
@@ -129,14 +123,12 @@ int32_t postText(FileRun& run, const ShortText& inputPath, const RunSettings& se
   }
   std::free(run.buffer);
   closeText(run.input);
-  if (run.lastResult == 0) {
-    undoPackets(run, settings);
+  if (run.lastResult != 0 && !commitFile(run, settings)) packetFailed(run, settings);
+  if (run.lastResult == 0 || run.failedPath.length > 0) {
+    undoFile(run, settings);
     if (run.consoleFailure != 0) ioFailureExit(run.consoleFailure);
     return 0;
   }
-  closePacket(run);  // its terminator is already in place
-  leavePacket(run, settings);
-  finishPackets(run, settings);
   return static_cast<int32_t>(total);
 }
 
@@ -145,12 +137,11 @@ int32_t postText(FileRun& run, const ShortText& inputPath, const RunSettings& se
 int32_t processFile(ShortText inputPath, ShortText packetName, const RunSettings& settings) {
   FileRun run;
   run.runPacketName = packetName;
-  run.firstPacketName = packetName;
   run.messageLimit = static_cast<uint32_t>(settings.messageSizeKb) * 1024 - kPacketHeaderSize;
   run.bufferSize = run.messageLimit + kMessageBufferSlack + kWriteBatchBytes;
   int32_t total = postText(run, inputPath, settings);
   // The file's result ends its Writing line, or stands alone where none was written.
-  consoleFinishLine(total == 0 ? kMarkFailed : kMarkDone, run.report, shownName(run.failedPath));
+  consoleFinishLine(total == 0 ? kMarkFailed : kMarkDone);
   if (total != 0) return total;
   if (run.failureReason != nullptr) {
     reportFailure(run.failedPath, run.failureReason);

@@ -16,25 +16,24 @@ struct OpeningLines {
   uint32_t msgIdInsertPos = 0;  ///< 1-based position where each message's serial goes
 };
 
-/// A packet that one input file's run wrote into, to be undone if the run fails.
-/// A long text rolls over through many packets, so a rolled-over packet is kept
-/// as the serial its name was made of: twelve bytes a packet.
-struct TouchedPacket {
-  uint32_t serial = 0;        ///< of a generated name
-  uint32_t formerLength = 0;  ///< of a packet that existed before the run
-  bool generated = false;     ///< else it is the run's first packet
-  bool created = false;
-};
-
 /// Everything one processFile call owns, from opening the text to its return.
 struct FileRun {
   TextFile input;
+  /// The packet being written: the run's first packet, held for the whole run,
+  /// or a packet this file rolled over to, which it holds itself (packetOpen).
   FileHandle packet;
   bool packetOpen = false;
+  bool begun = false;  ///< the file has readied its first packet
+  bool inFirstPacket = false;
   ShortText runPacketName;
-  ShortText firstPacketName;     ///< the packet the run starts in
-  bool packetGenerated = false;  ///< runPacketName was made of packetSerial
-  uint32_t packetSerial = 0;
+  uint32_t packetSerial = 0;  ///< of the name of the packet rolled over to
+  /// Where the first packet's terminator stood when the file began: its first
+  /// message goes over it only once the whole file is written.
+  uint32_t linkAt = 0;
+  /// Where the first packet's new terminator stands once the file rolled over.
+  uint32_t firstPacketEnd = 0;
+  /// Serials of the names of the packets the file filled and left, in order.
+  std::vector<uint32_t> rollovers;
 
   PacketHeader header = {};
   PackedMessageHeader messageHeader = {};
@@ -59,9 +58,6 @@ struct FileRun {
   /// Where the packet's terminator will start once the pending messages are in;
   /// the file's terminator stands pending bytes before it.
   uint32_t packetEnd = 0;
-  /// The packet file's position as this run last moved it, so that a seek to
-  /// where it already stands is left out.
-  uint32_t position = 0;
   bool morePackets = false;
   int32_t lastResult = 0;
   int consoleFailure = 0;  ///< result code of a console write that failed
@@ -70,17 +66,11 @@ struct FileRun {
   ShortText failedPath;
   int failureCode = 0;
   const char* failureReason = nullptr;
-  /// A line of its own that takes the file's result mark (a file that is no packet).
-  const char* report = nullptr;
-  std::vector<TouchedPacket> touched;
 };
 
 /// Bytes the MessageBuffer holds beyond messageLimit: one more line, the longest
 /// message head and closing lines, the message header and the terminator.
 inline constexpr uint32_t kMessageBufferSlack = 2048;
-
-/// FileRun::position after a walk through the packet.
-inline constexpr uint32_t kUnknownPosition = 0xFFFFFFFF;
 
 /// Finished messages are gathered up to about this many bytes before they go
 /// out: two writes per batch instead of two per message, and at the default

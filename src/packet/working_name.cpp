@@ -27,3 +27,9 @@ ShortText workingName(const ShortText& packetName) {
 bool isWorkingName(const ShortText& name) { return endsWithFolded(name, ".qlw"); }
 
 ShortText finishedName(const ShortText& workingName) { return withExtension(workingName, ".pkt"); }
+
+ShortText pendingName(const ShortText& packetName) { return withExtension(packetName, ".qlp"); }
+
+bool isPendingName(const ShortText& name) { return endsWithFolded(name, ".qlp"); }
+
+bool isReservedName(const ShortText& name) { return isWorkingName(name) || isPendingName(name); }

@@ -118,7 +118,7 @@ void readLocalDate(int32_t* year, int32_t* month, int32_t* day);
 /// Local time of day as the system clock shows it.
 void readLocalTime(int32_t* hour, int32_t* minute, int32_t* second);
 /// A signed 32-bit clock in ticks of about 1/18 second: DOS counts the timer ticks
-/// since midnight, Windows and OS/2 18 ticks to each second since 1995.
+/// since midnight, the other targets 18 ticks to each second since 1995.
 int32_t tickCount();
 /// Ticks in one day of the DOS tick count, which starts again from 0 at midnight
 /// (1193180 / 65536 ticks a second).

@@ -4,6 +4,7 @@
 #include "console/error_report.h"
 #include "console/program_end.h"
 #include "packet/leftovers.h"
+#include "packet/packet_file.h"
 #include "packet/per_file_run.h"
 #include "platform/platform.h"
 #include "platform/target.h"
@@ -61,9 +62,15 @@ void answerInfoOption() {
   fatalError(makeText("Can't create tempfile"), path, cause);
 }
 
+// A run that ends through a failed operation gives its packets their names
+// and keeps the dates it handed out.
+void cleanUpAfterFailure() {
+  publishPackets(settings);
+  saveStateAfterFailure();
+}
+
 void startUp() {
-  // A run that ends through a failed operation keeps the dates it handed out.
-  setFailureCleanup(saveStateAfterFailure);
+  setFailureCleanup(cleanUpAfterFailure);
   setFileOpenMode(kStateFileMode);
   if (kTarget == Target::Dos && inOs2DosSession()) setWindowTitle();
   if (kBehaviours.infoOptions) answerInfoOption();
@@ -122,6 +129,8 @@ void runProgram() {
     postFile(directory + foundName, foundName);
   } while (findNext(&foundName));
 
+  // Every packet the run wrote gets its name: the run is done with them.
+  publishPackets(settings);
   int32_t seconds = elapsedSeconds();
   // Written back before the last lines go out: posted messages stay counted
   // in the state file even when the console fails at the very end.

@@ -1,5 +1,6 @@
 #include "time/state_file.h"
 
+#include <climits>
 #include <cstdint>
 
 #include "console/console.h"
@@ -18,62 +19,80 @@ namespace {
 // meanwhile, so no other run hands out the dates this run hands out.
 FileHandle stateFile;
 bool stateOpen = false;
+// What the file's first record holds now, as this run read or wrote it.
+Timestamp storedTimestamp = 0;
 
-// What readStateFile loaded, to tell whether the run has handed out dates since.
-bool stateLoaded = false;
-int32_t loadedTimestamp = 0;
+ShortText stateFilePath() { return programDir + kStateFileName; }
 
 void storeLittleEndian(int32_t value, uint8_t bytes[4]) {
   uint32_t v = static_cast<uint32_t>(value);
   for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-// Writes lastTimestamp as the first record; a result code.
-int writeRecord(FileHandle file) {
+// Writes value as the first record, from the file's start; a result code.
+int writeRecord(FileHandle file, Timestamp value) {
+  int code = seekFile(file, 0);
+  if (code != 0) return code;
   uint8_t record[4];
-  storeLittleEndian(lastTimestamp, record);
+  storeLittleEndian(value, record);
   uint32_t written = 0;
-  int code = writeFile(file, record, 4, &written);
+  code = writeFile(file, record, 4, &written);
   if (code != 0) return code;
   return written < 4 ? kShortWrite : 0;
 }
 
-// The other run still holds the file past the wait: one line, and the run ends
-// before it has changed anything.
-[[noreturn]] void heldTooLong(const ShortText& name, int code) {
+// One line that names the file and what stopped the run; the run ends before
+// it has changed anything.
+// On Linux standard error names it too, with why in a few words.
+[[noreturn]] void stopAtStateFile(const char* what, const ShortText& name, int code, const char* why) {
   consoleStatus(kMarkFailed);
-  consolePut("State file held by another run: ");
+  consolePut(what);
   consolePutName(shownName(name));
   consoleEndLine();
   consoleFlush();
-  reportFailure(name, "held by another run");
+  reportFailure(name, why);
   endProgram(code);
 }
 
-// Opens the state file held, or creates it; waits while another run holds it.
-// A result code: 0, or what the creation answered.
-int openStateFile(const ShortText& name, bool* created) {
-  for (int polls = 0;;) {
+// Makes the state file holding 0 under its new name and gives it its own
+// name, never over a file that is there; a result code. A new name left by a
+// run stopped while making it is taken over; one that another run is making
+// now answers Held.
+int makeStateFile(const ShortText& name) {
+  ShortText made = programDir + kNewStateFileName;
+  FileHandle file;
+  int code = createNewFile(made, &file);
+  if (code != 0 && fileFault(code) == FileFault::Exists) code = openHeldFile(made, &file);
+  if (code != 0) return code;
+  code = writeRecord(file, 0);
+  int closed = closeFile(file);
+  if (code == 0) code = closed;
+  if (code != 0) {
+    deleteFile(made);
+    return code;
+  }
+  return renameFile(made, name);
+}
+
+// Opens the state file held, making it when it is missing; waits while
+// another run holds it or makes it. A result code: 0, or what stood in the way.
+int openStateFile(const ShortText& name) {
+  for (int polls = 0;; ++polls) {
     int code = openHeldFile(name, &stateFile);
     if (code == 0) return 0;
     FileFault fault = fileFault(code);
-    if (fault == FileFault::Held) {
-      if (polls == kStateFilePolls) heldTooLong(name, code);
-      pauseMilliseconds(kStateFilePollMilliseconds);
-      ++polls;
-      continue;
+    if (fault == FileFault::Missing) {
+      code = makeStateFile(name);
+      fault = fileFault(code);
+      // Made now, or by another run between the two calls: it is there to be opened.
+      if (code == 0 || fault == FileFault::Exists || fault == FileFault::Missing) {
+        if (polls < kStateFilePolls) continue;
+        return code == 0 ? openHeldFile(name, &stateFile) : code;
+      }
     }
-    int made = createNewFile(name, &stateFile);
-    if (made == 0) {
-      *created = true;
-      return 0;
-    }
-    // Another run made it between the two calls: it is there to be opened.
-    // A file that is there but cannot be opened (a folder, no permission) is
-    // what the opening said; else what the creation said.
-    if (fault != FileFault::Missing && fileFault(made) == FileFault::Exists) return code;
-    if (fault != FileFault::Missing || fileFault(made) != FileFault::Exists || polls == kStateFilePolls) return made;
-    ++polls;
+    if (fault != FileFault::Held) return code;
+    if (polls == kStateFilePolls) stopAtStateFile("State file held by another run: ", name, code, "held by another run");
+    pauseMilliseconds(kStateFilePollMilliseconds);
   }
 }
 
@@ -86,48 +105,49 @@ bool readStateFile() {
     stateOpen = false;
     closeFile(stateFile);
   }
-  ShortText name = programDir + kStateFileName;
-  bool created = false;
-  stateFileFault = openStateFile(name, &created);
+  ShortText name = stateFilePath();
+  stateFileFault = openStateFile(name);
   if (stateFileFault != 0) return false;
   stateOpen = true;
-  if (created) {
-    lastTimestamp = 0;
-    int code = writeRecord(stateFile);
-    if (code != 0) {
-      // Left empty, the new file would stop every later run: it goes again.
-      stateOpen = false;
-      closeFile(stateFile);
-      deleteFile(name);
-      ioFailureExit(code);
-    }
-  } else {
-    uint8_t record[4];
-    uint32_t got = 0;
-    checkIo(readFile(stateFile, record, 4, &got));
-    if (got < 4) ioFailureExit(kShortRead);
-    lastTimestamp = static_cast<int32_t>(static_cast<uint32_t>(record[0]) | static_cast<uint32_t>(record[1]) << 8 |
-                                         static_cast<uint32_t>(record[2]) << 16 |
-                                         static_cast<uint32_t>(record[3]) << 24);
-  }
-  stateLoaded = true;
-  loadedTimestamp = lastTimestamp;
+  uint8_t record[4];
+  uint32_t got = 0;
+  checkIo(readFile(stateFile, record, 4, &got));
+  // Never made so by a run: a file cut short by something else. Its date is
+  // lost; only the user can say that starting afresh is right.
+  if (got < 4) stopAtStateFile("State file too short, remove it to go on: ", name, kStateFileUnusable, "too short, remove it to go on");
+  lastTimestamp = static_cast<int32_t>(static_cast<uint32_t>(record[0]) | static_cast<uint32_t>(record[1]) << 8 |
+                                       static_cast<uint32_t>(record[2]) << 16 | static_cast<uint32_t>(record[3]) << 24);
+  storedTimestamp = lastTimestamp;
+  if (lastTimestamp == INT32_MAX) stateFileAtLastDate();
   return true;
 }
 
+void storeHandedOutDates() {
+  if (!stateOpen || lastTimestamp == storedTimestamp) return;
+  checkIo(writeRecord(stateFile, lastTimestamp));
+  storedTimestamp = lastTimestamp;
+}
+
 void writeStateFile() {
-  if (!stateOpen) checkIo(openHeldFile(programDir + kStateFileName, &stateFile));
+  if (!stateOpen) checkIo(openHeldFile(stateFilePath(), &stateFile));
   stateOpen = false;
-  checkIo(seekFile(stateFile, 0));
-  checkIo(writeRecord(stateFile));
+  checkIo(writeRecord(stateFile, lastTimestamp));
   checkIo(closeFile(stateFile));
 }
 
 void saveStateAfterFailure() {
   if (!stateOpen) return;
   stateOpen = false;
-  // The dates handed out may stand in packets that stay: the next run must go
-  // on after them, or it would repeat their MSGID serials.
-  if (stateLoaded && lastTimestamp != loadedTimestamp && seekFile(stateFile, 0) == 0) writeRecord(stateFile);
+  // Dates handed out since the last store stand in no written message yet;
+  // they are kept all the same, at no cost.
+  if (lastTimestamp != storedTimestamp) writeRecord(stateFile, lastTimestamp);
   closeFile(stateFile);
+}
+
+void stateFileAtLastDate() {
+  // Whatever is still held back (an open Writing line) goes out first.
+  consoleFlushUnchecked();
+  saveStateAfterFailure();
+  stopAtStateFile("State file at the last date there is, remove it to go on: ", stateFilePath(), kStateFileUnusable,
+                  "at the last date there is, remove it to go on");
 }

@@ -2,6 +2,7 @@
 
 #include "platform/platform.h"
 #include "text/numbers.h"
+#include "time/state_file.h"
 
 Timestamp lastTimestamp = 0;
 
@@ -14,23 +15,14 @@ Timestamp dateToTimestamp(const DateTimeParts& parts) {
 }
 
 DateTimeParts timestampToDate(Timestamp stamp) {
-  int32_t year = 1995;
-  for (;;) {
-    int32_t length = (isLeapYear(year) ? 366 : 365) * static_cast<int32_t>(kDay);
-    if (stamp < length) break;
-    stamp -= length;
-    ++year;
-  }
-  int32_t month = 1;
-  while (month < 12 && stamp >= static_cast<int32_t>(monthSeconds(month, year))) {
-    stamp -= static_cast<int32_t>(monthSeconds(month, year));
-    ++month;
-  }
+  int32_t year = 1995, month = 1, day = stamp / static_cast<int32_t>(kDay) + 1;
+  int32_t rest = stamp % static_cast<int32_t>(kDay);
+  // A negative stamp stays in January 1995, its fields zero or less.
+  if (stamp >= 0) dateOfDay(day - 1, &year, &month, &day);
   DateTimeParts parts;
   parts.year = static_cast<DateField>(year);
   parts.month = static_cast<DateField>(month);
-  parts.day = static_cast<DateField>(stamp / static_cast<int32_t>(kDay) + 1);
-  int32_t rest = stamp % static_cast<int32_t>(kDay);
+  parts.day = static_cast<DateField>(day);
   parts.hour = static_cast<DateField>(rest / 3600);
   rest %= 3600;
   parts.minute = static_cast<DateField>(rest / 60);
@@ -58,17 +50,77 @@ DateTimeParts localDateTime() {
 
 Timestamp nextTimestamp() {
   Timestamp now = dateToTimestamp(localDateTime());
-  // At the largest value there is no later one: stay there rather than wrap
-  // to a date before 1995.
-  if (now <= lastTimestamp) now = lastTimestamp == INT32_MAX ? lastTimestamp : lastTimestamp + 1;
+  if (now <= lastTimestamp) {
+    // No later value exists: the run ends rather than hand out one again.
+    if (lastTimestamp == INT32_MAX) stateFileAtLastDate();
+    now = lastTimestamp + 1;
+  }
   lastTimestamp = now;
   return now;
 }
 
-ShortText messageDateText() {
-  DateTimeParts p = timestampToDate(nextTimestamp());
-  return padNumber(p.day, 2) + " " + monthNames[p.month - 1] + " " + padNumber(p.year % 100, 2) +
-         padLeft(padNumber(p.hour, 2), 4) + ":" + padNumber(p.minute, 2) + ":" + padNumber(p.second, 2);
+namespace {
+
+// The date field of the message before, and its stamp: the next one is most
+// often one second later, which changes the last digits only.
+ShortText dateText;
+Timestamp dateTextStamp = -1;
+
+void putTwoDigits(char* at, int32_t value) {
+  at[0] = static_cast<char>('0' + value / 10 % 10);
+  at[1] = static_cast<char>('0' + value % 10);
+}
+
+// The second after the one the text shows, when only the seconds change.
+bool advancedBySecond(ShortText& text) {
+  char* seconds = text.chars + 17;
+  if (seconds[0] < '0' || seconds[0] > '5' || seconds[1] < '0' || seconds[1] > '9') return false;
+  if (seconds[1] < '9') {
+    ++seconds[1];
+  } else if (seconds[0] < '5') {
+    ++seconds[0];
+    seconds[1] = '0';
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// "DD Mon YY  HH:MM:SS"; fields out of range as padNumber writes them.
+void fillDateText(ShortText& text, const DateTimeParts& p) {
+  auto within = [](int32_t value, int32_t low, int32_t high) { return value >= low && value <= high; };
+  bool plain = within(p.day, 1, 31) && within(p.hour, 0, 23) && within(p.minute, 0, 59) && within(p.second, 0, 59);
+  if (!plain) {
+    text = padNumber(p.day, 2) + " " + monthNames[p.month - 1] + " " + padNumber(p.year % 100, 2) +
+           padLeft(padNumber(p.hour, 2), 4) + ":" + padNumber(p.minute, 2) + ":" + padNumber(p.second, 2);
+    return;
+  }
+  char* c = text.chars;
+  putTwoDigits(c, p.day);
+  c[2] = ' ';
+  c[3] = monthNames[p.month - 1][0];
+  c[4] = monthNames[p.month - 1][1];
+  c[5] = monthNames[p.month - 1][2];
+  c[6] = ' ';
+  putTwoDigits(c + 7, p.year % 100);
+  c[9] = ' ';
+  c[10] = ' ';
+  putTwoDigits(c + 11, p.hour);
+  c[13] = ':';
+  putTwoDigits(c + 14, p.minute);
+  c[16] = ':';
+  putTwoDigits(c + 17, p.second);
+  text.length = 19;
+}
+
+}  // namespace
+
+const ShortText& messageDateText() {
+  Timestamp stamp = nextTimestamp();
+  bool next = dateTextStamp >= 0 && stamp == dateTextStamp + 1;
+  if (!next || !advancedBySecond(dateText)) fillDateText(dateText, timestampToDate(stamp));
+  dateTextStamp = stamp;
+  return dateText;
 }
 
 ShortText elapsedText(int32_t seconds) {

@@ -26,9 +26,11 @@ Timestamp dateToTimestamp(const DateTimeParts& parts);
 /// The date and time stamp seconds after 1995-01-01 00:00:00.
 DateTimeParts timestampToDate(Timestamp stamp);
 /// The local clock's Timestamp, made strictly greater than lastTimestamp; stored there.
+/// At the largest Timestamp, which has no greater one, the run ends with a report.
 Timestamp nextTimestamp();
-/// The 19-character date field of the next message ("05 Jan 00  09:07:03").
-ShortText messageDateText();
+/// The 19-character date field of the next message ("05 Jan 00  09:07:03"); valid
+/// until the next call.
+const ShortText& messageDateText();
 /// "DD/MM HH:MM:SS" of the moment seconds after 1995-01-01 00:00:00.
 ShortText elapsedText(int32_t seconds);
 /// The parts of a date and time, each cut to the target's field width.

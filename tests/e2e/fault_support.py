@@ -89,17 +89,17 @@ class Workspace(harness.Workspace):
             raise ValueError('the DOS command tail holds at most %d characters: %r' % (DOS_TAIL_LIMIT, args))
         return [str(self.program)] + harness.host_words(self.target, args)
 
-    def run(self, args, cwd=None, clock=CLOCK, fault=None, timeout=RUN_TIMEOUT):
+    def run(self, args, cwd=None, clock=CLOCK, fault=None, timeout=RUN_TIMEOUT, rate=None):
         """Runs the program in work/ (or cwd), with the write-fault setting
-        fault; gives (stdout bytes, exit code), the exit code negative when a
+        fault and its waits rate times shorter (harness.py); gives (stdout bytes, exit code), the exit code negative when a
         signal ended the run. Nothing may go to standard error, but the
         Linux program's failure lines ("qlume: ..."), kept in self.errors."""
         if self.target == 'w32':
             if fault is not None:
                 raise ValueError('the write-fault library does not reach Wine')
-            result = self.run_full(args, cwd, clock)
+            result = self.run_full(args, cwd, clock, rate=rate)
             return result.stdout, result.code
-        env = harness._native_env(clock, self)
+        env = harness._native_env(clock, self, rate)
         if fault is not None:
             env['LD_PRELOAD'] = env['LD_PRELOAD'] + ' ' + str(fault_library())
             env['QLUME_WRITE_FAULT'] = fault
@@ -140,8 +140,9 @@ class Workspace(harness.Workspace):
 
     def leftovers(self, folder=None):
         """The packets a run writes or a stopped run left under their working
-        names (*.qlw) under folder (work/ by default): relative name -> bytes."""
-        return {name: data for name, data in self.files(folder).items() if name.lower().endswith('.qlw')}
+        names (*.qlw) and pending names (*.qlp) under folder (work/ by
+        default): relative name -> bytes."""
+        return {name: data for name, data in self.files(folder).items() if name.lower().endswith(('.qlw', '.qlp'))}
 
     def tally(self, args, clock=CLOCK):
         """The number of packet writes one fault-free run of args makes, counted
@@ -149,7 +150,7 @@ class Workspace(harness.Workspace):
         probe = self.clone()
         try:
             tally_path = probe.root / 'tally'
-            probe.run(args, clock=clock, fault='suffix=.qlw,tally=%s' % tally_path)
+            probe.run(args, clock=clock, fault='suffix=.qlw|.qlp,tally=%s' % tally_path)
             return int(tally_path.read_text()) if tally_path.exists() else 0
         finally:
             probe.close()

@@ -9,7 +9,10 @@ Host arguments go to the program as separate words; the OS/2 and DOS builds
 join them with one blank into their raw command line, and the Windows build
 gets that joined line through wine.py, so ['-S"Hello', 'world"'] gives every
 target the line -S"Hello world". A run's clock stands still at the given local
-time (libfaketime for the native builds, wine.py's own library under Wine).
+time (libfaketime for the native builds, wine.py's own library under Wine). A
+run given a rate waits that many times faster: a native run's clock starts at
+the given time and goes that many times as fast, and its sleeps shrink to
+match; under Wine the clock stands still and Sleep's waits shrink.
 
 The Linux program (lnx) takes the host words as they are; paths in the tests'
 arguments are written with backslashes and reach it with slashes. Its state
@@ -177,14 +180,15 @@ def _make_short_dir():
             continue
 
 
-def _native_env(clock, workspace=None):
+def _native_env(clock, workspace=None, rate=None):
     env = {k: v for k, v in os.environ.items() if k not in ('LD_PRELOAD', 'FAKETIME')}
     env['TZ'] = 'UTC'
     if workspace is not None and workspace.target == 'lnx':
         env['XDG_STATE_HOME'] = str(workspace.state_home)
         env['LC_ALL'] = 'C'
     if clock is not None:
-        env.update(LD_PRELOAD=faketime_library(), FAKETIME=clock, DONT_FAKE_MONOTONIC='1')
+        faked = clock if rate is None else '@%s x%d' % (clock, rate)
+        env.update(LD_PRELOAD=faketime_library(), FAKETIME=faked, DONT_FAKE_MONOTONIC='1')
     return env
 
 
@@ -250,16 +254,17 @@ class Workspace:
             return os.path.join(folder, STATE_FILE)
         return os.path.join(self.bin, STATE_FILE)
 
-    def run_full(self, args, cwd=None, clock=DEFAULT_CLOCK, merge_stderr=False, extra_env=None):
+    def run_full(self, args, cwd=None, clock=DEFAULT_CLOCK, merge_stderr=False, extra_env=None, rate=None):
         """Runs the program with the host words args in cwd (default work/).
         merge_stderr puts standard error into stdout, in the order written;
-        extra_env adds to the environment of a native run (a time zone, say)."""
+        extra_env adds to the environment of a native run (a time zone, say);
+        rate makes the run's waits that many times shorter."""
         cwd = self.work if cwd is None else cwd
         if self.target == 'w32':
             raw = b' '.join(_as_bytes(a) for a in args)
-            stdout, code = _wine().run_w32(self.program, raw, cwd, clock)
+            stdout, code = _wine().run_w32(self.program, raw, cwd, clock, sleep_rate=rate)
             return RunResult(stdout, b'', code)
-        env = _native_env(clock, self)
+        env = _native_env(clock, self, rate)
         env.update(extra_env or {})
         done = subprocess.run([self.program] + [_as_bytes(a) for a in host_words(self.target, args)], cwd=cwd,
                               env=env,

@@ -43,6 +43,7 @@ class Case:
     posted: list = None           # [(file name, posted)] after a normal run
     fatal: bytes = None           # the error message of a run that stops with the usage screen
     io_error: int = None          # the exit code of a run that stops on a failed operation
+    state_stop: bytes = None      # the report of a run that stops at an unusable state file (exit code 100)
     body: list = None             # the body lines of the messages posted, in order
     check: typing.Callable = None  # (test, workspace, out): more checks
     targets: tuple = fs.ALL_TARGETS
@@ -247,7 +248,12 @@ CASES = [
          check=check_no_packet_anywhere),
     Case('a read-only state file', state_file_as('read-only'), fatal=b"Can't create tempfile",
          check=check_no_packet_anywhere, targets=fs.PERMISSION_TARGETS),
-    Case('a state file of two bytes', state_file_as(b'\x01\x02'), io_error=100, check=check_no_packet_anywhere),
+    Case('a state file of two bytes', state_file_as(b'\x01\x02'), state_stop=b'State file too short, remove it to go on: ',
+         check=check_no_packet_anywhere),
+    Case('an empty state file', state_file_as(b''), state_stop=b'State file too short, remove it to go on: ',
+         check=check_no_packet_anywhere),
+    Case('a state file at the last date there is', state_file_as(b'\xff\xff\xff\x7f'),
+         state_stop=b'State file at the last date there is, remove it to go on: ', check=check_no_packet_anywhere),
     Case('blanks in the input path', blanks_in_the_input_path, posted=[('a.txt', True)], body=[b'Hello', b'World'],
          targets=('os2', 'w32')),
     Case('names, subject and origin filling their parameters', long_values, posted=[('a.txt', True)],
@@ -290,6 +296,16 @@ class BadInputTest(fs.TargetTestCase):
             eol = harness.eol(ws.target)
             self.assertTrue(out.endswith(eol + b'[-] I/O error %d' % case.io_error + eol), out)
             self.assertEqual(ws.state(), state_before)
+        elif case.state_stop is not None:
+            # One line that names the state file by its full path; nothing changed.
+            self.assertEqual(code, 100, out)
+            eol = harness.eol(ws.target)
+            last = out[:-len(eol)].split(eol)[-1]
+            self.assertTrue(last.startswith(b'[-] ' + case.state_stop), out)
+            named = last[len(b'[-] ' + case.state_stop):].decode('latin-1')
+            self.assertEqual(named.lower().replace('\\', '/').rsplit('/', 1)[-1], harness.STATE_FILE.lower(), out)
+            self.assertNotIn(b'Processing', out)
+            self.assertEqual(ws.state(), state_before)
         else:
             self.assertEqual(code, fs.normal_exit(ws.target, case.posted), out)
             self.assertTrue(fs.ended_normally(out), out)
@@ -301,7 +317,7 @@ class BadInputTest(fs.TargetTestCase):
             [packet] = ws.packets().values()
             lines = [line for message in fs.walk_packet(packet) for line in fs.body_lines(message)]
             self.assertEqual(lines, case.body)
-        self.check_packets(ws, case.fatal is None and case.io_error is None, packets_before)
+        self.check_packets(ws, case.fatal is None and case.io_error is None and case.state_stop is None, packets_before)
         if case.check is not None:
             case.check(self, ws, out)
 

@@ -2,8 +2,9 @@
 
 The write-fault library of tests/faults makes the k-th write into a packet
 fail (and, as a disk that stays full, every later one), for every k of a
-posting that appends to a packet, rolls over into a packet that already
-exists, appends to it and rolls over again into new packets. Whatever k is,
+posting that appends to a packet and rolls over into new packets, one of them
+drawn under a name that a packet already has (which stays as it is: the
+rolled-over packet gets a fresh name). Whatever k is,
 the failing input file is marked "[-", every packet is as it was before that
 file, the next file is still processed and the run ends normally with a valid
 state file. A real tiny tmpfs shows the same without the library.
@@ -90,12 +91,13 @@ class Scenario:
 
     def check_scenario(self):
         """The posting does what the sweep relies on: it appends to the named
-        packet and to the existing rollover packet and creates new ones."""
+        packet, leaves the packet under its first rollover name alone and
+        creates new ones."""
         after = self.after_a
-        for name in (self.named, self.first_rollover):
-            self.test.assertGreater(len(after[name]), len(self.packets[name]))
-            self.test.assertEqual(after[name][:len(self.packets[name]) - 2], self.packets[name][:-2])
-        self.test.assertGreaterEqual(len(set(after) - set(self.packets)), 2, sorted(after))
+        self.test.assertGreater(len(after[self.named]), len(self.packets[self.named]))
+        self.test.assertEqual(after[self.named][:len(self.packets[self.named]) - 2], self.packets[self.named][:-2])
+        self.test.assertEqual(after[self.first_rollover], self.packets[self.first_rollover])
+        self.test.assertGreaterEqual(len(set(after) - set(self.packets)), 3, sorted(after))
         self.test.assertGreater(self.writes, self.writes_a)
 
 
@@ -103,9 +105,9 @@ class WriteFaultTest(fs.TargetTestCase):
 
     # (label, fault setting, whether the disk has room again after the failed write)
     MODES = [
-        ('disk stays full', 'suffix=.qlw,from=%d', False),
-        ('short write, then full', 'suffix=.qlw,from=%d,short', False),
-        ('one write fails', 'suffix=.qlw,from=%d,count=1', True),
+        ('disk stays full', 'suffix=.qlw|.qlp,from=%d', False),
+        ('short write, then full', 'suffix=.qlw|.qlp,from=%d,short', False),
+        ('one write fails', 'suffix=.qlw|.qlp,from=%d,count=1', True),
     ]
 
     def test_every_failing_write_of_a_posting_undoes_that_file_only(self):

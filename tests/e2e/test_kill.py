@@ -121,7 +121,7 @@ class KillTest(fs.TargetTestCase):
                         with self.subTest(target=target, sizes=sizes, kill_before_write=k):
                             ws = pristine.clone()
                             try:
-                                out, code = ws.run(args, fault='suffix=.qlw,kill=%d' % k)
+                                out, code = ws.run(args, fault='suffix=.qlw|.qlp,kill=%d' % k)
                                 self.assertEqual(code, -signal.SIGKILL, out)
                                 self.check_after_kill(ws, name, before, split_lines(text))
                                 self.check_next_run_appends_visibly(ws, name, fs.walk_packet(before))

@@ -40,6 +40,9 @@ KINDS = (('generated names', None, 'out'), ('one named packet', NAMED, 'out'),
          ('two packet folders', None, 'other'))
 # How long a waiting run is watched to be still waiting, in seconds.
 WAIT_SEEN = 1.0
+# The run that waits out the whole 30 seconds does so on a clock this many
+# times as fast (1.5 s of real time).
+WAIT_RATE = 20
 
 
 def posting(name, folder='out', packet=None):
@@ -206,7 +209,7 @@ class OverlapTest(fs.TargetTestCase):
                     self.assert_each_arrives_once(messages, [t.split(b'\r\n')[0] for t in texts])
 
     def test_a_state_file_held_past_the_wait_ends_the_run_unchanged(self):
-        # Waits the full 30 seconds: once per program.
+        # Waits the full 30 seconds of its own clock, WAIT_RATE times as fast as ours.
         for target in harness.TARGETS:
             with self.subTest(target=target):
                 self.ws = self.workspace(target)
@@ -228,8 +231,8 @@ class OverlapTest(fs.TargetTestCase):
                 before_files = self.ws.files()
                 try:
                     started = time.monotonic()
-                    out, code = self.ws.run(posting('b.txt'))
-                    waited = time.monotonic() - started
+                    out, code = self.ws.run(posting('b.txt'), rate=WAIT_RATE)
+                    waited = (time.monotonic() - started) * WAIT_RATE
                 finally:
                     if lock is not None:
                         lock.close()

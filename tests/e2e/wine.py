@@ -211,7 +211,7 @@ def _limit_file_size(size):
 
 
 def run_w32(exe_path, raw_command_line, cwd, clock=None, program_word=None, stdout=subprocess.PIPE,
-            file_size_limit=None):
+            file_size_limit=None, sleep_rate=None):
     """Runs exe_path under Wine in cwd with raw_command_line after the program's
     own word, exactly as given (a text of single bytes, or bytes). clock is None
     for the real time or a local time 'YYYY-MM-DD HH:MM:SS' that stands still.
@@ -219,13 +219,16 @@ def run_w32(exe_path, raw_command_line, cwd, clock=None, program_word=None, stdo
     another one (the system must then find the program by it, e.g. in cwd).
     stdout is where standard output goes, as subprocess takes it.
     file_size_limit, when given, is the size in bytes no file of the run may
-    grow past (a full disk), also named to the program in QLUME_FILE_SIZE_LIMIT. Gives
+    grow past (a full disk), also named to the program in QLUME_FILE_SIZE_LIMIT.
+    sleep_rate, when given with a clock, makes every Sleep that many times shorter. Gives
     (stdout bytes, or None when it went elsewhere, and the exit code)."""
     env = _wine_env()
     _ensure_prefix(env)
     _keep_server_up(env)
     if clock is not None:
         _clock_env(env, clock)
+        if sleep_rate is not None:
+            env['QLUME_TEST_SLEEP_RATE'] = str(sleep_rate)
     limit = None
     if file_size_limit is not None:
         env['QLUME_FILE_SIZE_LIMIT'] = str(file_size_limit)

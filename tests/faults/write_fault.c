@@ -8,7 +8,8 @@
  *   count=N     only N writes fail, from the K-th on; then the disk has room again
  *   short       the first failing write stores part of its bytes (half, at least
  *               one) and returns that count, as a write that fills the disk does
- *   suffix=S    count only files whose name ends with S (case ignored), e.g. .pkt
+ *   suffix=S    count only files whose name ends with S (case ignored), e.g. .pkt;
+ *               alternatives are separated by "|": .qlw|.qlp
  *   tally=PATH  keep the number of counted writes, as a decimal text, in PATH
  *   kill=K      the process kills itself with SIGKILL instead of the K-th write
  *   stop=K      the process stops itself with SIGSTOP before the K-th write, which
@@ -72,8 +73,13 @@ static int counts(int fd) {
   ssize_t length = readlink(link, name, sizeof name - 1);
   if (length < 0) return 0;
   name[length] = '\0';
-  size_t wanted = strlen(suffix);
-  return (size_t)length >= wanted && strcasecmp(name + length - wanted, suffix) == 0;
+  for (const char* wanted = suffix; *wanted != '\0';) {
+    size_t size = strcspn(wanted, "|");
+    if ((size_t)length >= size && strncasecmp(name + length - size, wanted, size) == 0) return 1;
+    wanted += size;
+    if (*wanted == '|') ++wanted;
+  }
+  return 0;
 }
 
 static void keepTally(void) {

@@ -300,14 +300,17 @@ std::string foldedCase(std::string s) {
 bool findFirst(const ShortText& mask, ShortText* name) {
   foundIndex = 0;
   std::string m = str(mask);
-  searchingWorkingNames = m.size() >= 5 && foldedCase(m.substr(m.size() - 5)) == "*.qlw";
+  // Every file of a folder ("*.*"), or its working names ("*.qlw").
+  bool every = m.size() >= 3 && m.substr(m.size() - 3) == "*.*";
+  searchingWorkingNames = every || (m.size() >= 5 && foldedCase(m.substr(m.size() - 5)) == "*.qlw");
   if (searchingWorkingNames) {
     workingNames.clear();
-    std::string folder = m.substr(0, m.size() - 5);
+    std::string folder = m.substr(0, m.size() - (every ? 3 : 5));
     for (const auto& [path, bytes] : fake.files) {
       if (path.size() <= folder.size() + 4 || path.compare(0, folder.size(), folder) != 0) continue;
       std::string name = path.substr(folder.size());
-      if (name.find_first_of("\\/") == std::string::npos && foldedCase(name.substr(name.size() - 4)) == ".qlw") {
+      if (name.find_first_of("\\/") == std::string::npos &&
+          (every || foldedCase(name.substr(name.size() - 4)) == ".qlw")) {
         workingNames.push_back(name);
       }
     }

@@ -118,7 +118,6 @@ class PacketFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     resetFakePlatform();
-    forgetLeftPacket();
     lastTimestamp = 0;
     serialState = 0;
     spinnerCounter = 0;
@@ -127,6 +126,9 @@ class PacketFixture : public ::testing::Test {
     inputDir = makeFakeDir();
     useEchomail();
   }
+
+  /// What a test leaves on the console goes out before the next test starts.
+  void TearDown() override { consoleFlush(); }
 
   /// A fresh directory and fresh settings for the next case of a table.
   void startOver() { SetUp(); }
@@ -182,6 +184,8 @@ class PacketFixture : public ::testing::Test {
   /// Posts text as one input file into the named packet.
   int32_t post(const std::string& text, const std::string& packetName = "out.pkt") {
     int32_t result = processFile(input("in.txt", text), makeText(packetName.c_str()), settings);
+    // The run is done with its packets: they get their names.
+    publishPackets(settings);
     consoleFlush();  // the console as it stands when the driver takes over again
     return result;
   }

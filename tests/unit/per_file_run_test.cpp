@@ -272,16 +272,37 @@ TEST_F(PerFileRunTest, NextInputFileGoesBackToTheNamedPacket) {
   EXPECT_GT(packetNames().size(), packetsBefore);
 }
 
-TEST_F(PerFileRunTest, ExistingFreshNameIsAppendedTo) {
-  std::vector<size_t> sizes = referenceSizes();
-  settings.packetSizeBytes = static_cast<int32_t>(58 + sizes[0] - 1);
-  putFakeFile(dir + "08088406.pkt", foreignPacket(0));
-  EXPECT_NE(post(asInput(30)), 0);
-  Packet p = packet("08088406.pkt");
-  EXPECT_EQ(p.problem, "");
-  EXPECT_EQ(p.header, foreignHeader());
-  ASSERT_FALSE(p.messages.empty());
-  EXPECT_NE(p.messages[0].text.find("\x10 Continue (Part 2) \x11\r"), std::string::npos);
+// A packet a file rolls over to is always new: a file that stands under its
+// name (a packet of another run, or anything else) stays as it is, and the
+// rolled-over packet gets a fresh name, which the console shows.
+TEST_F(PerFileRunTest, AFileUnderARolloverNameIsLeftAlone) {
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"a packet", foreignPacket(0)},
+      {"no packet", "junk"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    startOver();
+    std::vector<size_t> sizes = referenceSizes();
+    settings.packetSizeBytes = static_cast<int32_t>(58 + sizes[0] - 1);
+    putFakeFile(dir + "08088406.pkt", c.bytes);
+    EXPECT_NE(post(asInput(30)), 0);
+    EXPECT_EQ(testing::PrintToString(packetBytes("08088406.pkt")), testing::PrintToString(c.bytes));
+    const std::string report = "Name taken meanwhile, packet named: ";
+    size_t at = fake.console.find(report);
+    ASSERT_NE(at, std::string::npos) << fake.console;
+    std::string fresh = fake.console.substr(at + report.size(), 12);
+    Packet p;
+    for (const std::string& name : packetNames()) {
+      if (lowered(name) == fresh) p = packet(name);
+    }
+    EXPECT_EQ(p.problem, "");
+    ASSERT_FALSE(p.messages.empty());
+    EXPECT_NE(p.messages[0].text.find("\x10 Continue (Part 2) \x11\r"), std::string::npos);
+  }
 }
 
 /// 5,000 bytes of other data whose bytes 58 and 59 are zero, as a packet's terminator would be.
@@ -363,26 +384,6 @@ TEST_F(PerFileRunTest, AnEmptyFileBecomesThePacket) {
   EXPECT_EQ(result, static_cast<int32_t>(packetBytes("out.pkt").size() - 2));
 }
 
-TEST_F(PerFileRunTest, ForeignFileUnderARolloverNameUndoesTheRun) {
-  const bool namedPacketExisted[] = {false, true};
-  for (bool existed : namedPacketExisted) {
-    SCOPED_TRACE(existed ? "named packet existed" : "named packet new");
-    startOver();
-    std::vector<size_t> sizes = referenceSizes();
-    settings.packetSizeBytes = static_cast<int32_t>(58 + sizes[0] - 1);
-    if (existed) putFakeFile(dir + "out.pkt", foreignPacket(100));
-    putFakeFile(dir + "08088406.pkt", "junk");
-    EXPECT_EQ(post(asInput(30)), 0);
-    EXPECT_EQ(packetBytes("08088406.pkt"), "junk");
-    if (existed) {
-      EXPECT_EQ(testing::PrintToString(packetBytes("out.pkt")), testing::PrintToString(foreignPacket(100)));
-    } else {
-      EXPECT_FALSE(fakeFileExists(dir + "out.pkt"));
-    }
-    EXPECT_EQ(packetNames().size(), existed ? 2u : 1u);
-  }
-}
-
 TEST_F(PerFileRunTest, InputThatCannotBeOpenedTouchesNoPacket) {
   int32_t result = processFile(makeText((inputDir + "missing.txt").c_str()), makeText("out.pkt"), settings);
   EXPECT_EQ(result, 0);
@@ -433,6 +434,7 @@ struct FullDiskCase {
   std::string rolloverPacket;
   int32_t packetLimit;
   int64_t fileSizeLimit;
+  int64_t diskRoom = -1;
 };
 
 // A full disk is a file that cannot grow past a size: the run is then undone as
@@ -444,7 +446,8 @@ TEST_F(PerFileRunTest, FailedWriteUndoesTheWholeRun) {
       {"header cannot be written into an empty file", "", "", 262144, 30},
       {"message cannot be written into an empty file", "", "", 262144, 200},
       {"appending fails", foreignPacket(300), "", 262144, 400},
-      {"the packet after a rollover fails", std::nullopt, foreignPacket(2000), 100, 2100},
+      {"the packet after a rollover fails", std::nullopt, foreignPacket(2000), 100, -1, 3000},
+      {"a packet after a rollover into an existing packet fails", foreignPacket(300), "", 100, -1, 3000},
   };
   for (const FullDiskCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -455,8 +458,11 @@ TEST_F(PerFileRunTest, FailedWriteUndoesTheWholeRun) {
     if (!c.rolloverPacket.empty()) putFakeFile(dir + "08088406.pkt", c.rolloverPacket);
     ShortText text = input("in.txt", asInput(30));
     fake.fileSizeLimit = c.fileSizeLimit;
+    fake.diskRoom = c.diskRoom;
     EXPECT_EQ(processFile(text, makeText("out.pkt"), settings), 0);
+    publishPackets(settings);
     fake.fileSizeLimit = -1;
+    fake.diskRoom = -1;
     std::vector<std::string> expected;
     if (!c.rolloverPacket.empty()) expected.push_back("08088406.pkt");
     if (c.namedPacket) expected.push_back("out.pkt");

@@ -17,6 +17,9 @@ namespace {
 // What the fake platform answers for a file another opener holds.
 constexpr int kSharingViolation = 32;
 
+// The report line for the state file of the test's folder, as a pattern.
+std::string escapedLine(const std::string& start);
+
 class StateFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -26,7 +29,11 @@ class StateFileTest : public ::testing::Test {
     path = dir + kStateFileName;
     programDir = makeText(dir.c_str());
   }
-  void TearDown() override { programDir = ShortText{}; }
+  void TearDown() override {
+    // A test that leaves the file held lets it go here, while its handle is valid.
+    saveStateAfterFailure();
+    programDir = ShortText{};
+  }
 
   std::string dir;
   std::string path;
@@ -44,9 +51,12 @@ TEST_F(StateFileTest, TheFirstRecordIsReadLittleEndianAndSigned) {
     std::string bytes;
     int32_t expected;
   } cases[] = {
-      {std::string("\x78\x56\x34\x12", 4), 0x12345678}, {std::string("\x37\x33\x6d\x09", 4), 158151479},
-      {std::string("\xFF\xFF\xFF\xFF", 4), -1},         {std::string("\x00\x00\x00\x80", 4), INT32_MIN},
-      {std::string("\xFF\xFF\xFF\x7F", 4), INT32_MAX},  {std::string("\x01\x00\x00\x00\x02\x00\x00\x00", 8), 1},
+      {std::string("\x78\x56\x34\x12", 4), 0x12345678},
+      {std::string("\x37\x33\x6d\x09", 4), 158151479},
+      {std::string("\xFF\xFF\xFF\xFF", 4), -1},
+      {std::string("\x00\x00\x00\x80", 4), INT32_MIN},
+      {std::string("\xFE\xFF\xFF\x7F", 4), INT32_MAX - 1},
+      {std::string("\x01\x00\x00\x00\x02\x00\x00\x00", 8), 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expected);
@@ -84,13 +94,110 @@ TEST_F(StateFileTest, ARunCarriesTheLastStampToTheNextRun) {
   EXPECT_EQ(nextTimestamp(), first + 3);  // the clock still stands where it stood
 }
 
-TEST_F(StateFileTest, AFileShorterThanARecordEndsTheRunWithCode100) {
-  for (const std::string& bytes : {std::string("\x01\x02", 2), std::string()}) {
-    SCOPED_TRACE(bytes.size());
-    putFakeFile(path, bytes);
-    EXPECT_EXIT(readStateFile(), ::testing::ExitedWithCode(100), "I/O error 100");
-    EXPECT_EQ(fakeFileBytes(path), bytes);
+TEST_F(StateFileTest, AFileThatCannotBeUsedIsNamedAndLeftUnchanged) {
+  // Too short, or at the last date there is: one line naming the file and
+  // what to do, exit code 100, the file as it was.
+  const struct {
+    std::string bytes;
+    const char* line;
+  } cases[] = {
+      {std::string("\x01\x02", 2), "State file too short, remove it to go on: "},
+      {std::string(), "State file too short, remove it to go on: "},
+      {std::string("\xFF\xFF\xFF\x7F", 4), "State file at the last date there is, remove it to go on: "},
+      {std::string("\xFF\xFF\xFF\x7F"
+                   "AB",
+                   6),
+       "State file at the last date there is, remove it to go on: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    putFakeFile(path, c.bytes);
+    EXPECT_EXIT(readStateFile(), ::testing::ExitedWithCode(100), escapedLine(c.line));
+    EXPECT_EQ(fakeFileBytes(path), c.bytes);
   }
+}
+
+TEST_F(StateFileTest, ANewFileIsMadeCompleteUnderItsNewNameFirst) {
+  // The file never stands empty under its own name: another run that opened
+  // it at any moment would read too little.
+  readStateFile();
+  EXPECT_EQ(fakeFileBytes(path), std::string(4, '\0'));
+  EXPECT_FALSE(fakeFileExists(dir + kNewStateFileName));
+  for (const FakeOpen& o : fake.recordFilesOpened) {
+    if (o.path == path) {
+      EXPECT_FALSE(o.created);
+    }
+  }
+  writeStateFile();
+}
+
+TEST_F(StateFileTest, ANewNameLeftByAStoppedRunIsTakenOver) {
+  for (const std::string& left : {std::string(), std::string("\x05", 1), std::string("\x05\x00\x00\x00", 4)}) {
+    SCOPED_TRACE(left.size());
+    fake.files.clear();
+    putFakeFile(dir + kNewStateFileName, left);
+    ASSERT_TRUE(readStateFile());
+    EXPECT_EQ(lastTimestamp, 0);
+    EXPECT_EQ(fakeFileBytes(path), std::string(4, '\0'));
+    EXPECT_FALSE(fakeFileExists(dir + kNewStateFileName));
+    writeStateFile();
+  }
+}
+
+TEST_F(StateFileTest, ARunWaitsWhileAnotherMakesTheFileAndReadsWhatItMade) {
+  // Two first runs started together: the other holds the new name; once it
+  // has given the file its name and its dates, this run goes on after them.
+  std::string made = dir + kNewStateFileName;
+  FileHandle other;
+  ASSERT_EQ(createNewFile(makeText(made.c_str()), &other), 0);
+  fake.pauseHook = [&](int pauses) {
+    if (pauses != 3) return;
+    uint32_t written = 0;
+    writeFile(other, "\x00\x00\x00\x00", 4, &written);
+    closeFile(other);
+    ASSERT_EQ(renameFile(makeText(made.c_str()), makeText(path.c_str())), 0);
+    FileHandle held;
+    ASSERT_EQ(openHeldFile(makeText(path.c_str()), &held), 0);
+    seekFile(held, 0);
+    writeFile(held, "\x09\x00\x00\x00", 4, &written);
+    closeFile(held);
+  };
+  ASSERT_TRUE(readStateFile());
+  EXPECT_EQ(lastTimestamp, 9);
+  EXPECT_EQ(fake.pauses, 3);
+  EXPECT_FALSE(fakeFileExists(made));
+}
+
+TEST_F(StateFileTest, HandedOutDatesAreStoredOnceEachBeforeTheirMessages) {
+  readStateFile();
+  size_t opened = fake.recordFilesOpened.size();
+  storeHandedOutDates();  // nothing handed out yet: nothing written
+  EXPECT_EQ(fakeFileBytes(path), std::string(4, '\0'));
+  Timestamp first = nextTimestamp();
+  nextTimestamp();
+  storeHandedOutDates();
+  EXPECT_EQ(fakeFileBytes(path), std::string("\x38\x19\x6d\x09", 4));
+  EXPECT_EQ(first, 158144823);
+  // The file stays held: stored in place, not opened again.
+  EXPECT_EQ(fake.recordFilesOpened.size(), opened);
+  FileHandle other;
+  EXPECT_EQ(fileFault(openHeldFile(makeText(path.c_str()), &other)), FileFault::Held);
+  writeStateFile();
+  EXPECT_EQ(fakeFileBytes(path), std::string("\x38\x19\x6d\x09", 4));
+}
+
+TEST_F(StateFileTest, ARunEndedByAFailureKeepsTheDatesItHandedOut) {
+  putFakeFile(path, std::string("\x05\x00\x00\x00"
+                                "XY",
+                                6));
+  readStateFile();
+  nextTimestamp();
+  storeHandedOutDates();
+  Timestamp last = nextTimestamp();
+  saveStateAfterFailure();
+  EXPECT_EQ(fakeFileBytes(path).substr(4), "XY");
+  EXPECT_EQ(static_cast<uint8_t>(fakeFileBytes(path)[0]), static_cast<uint8_t>(last));
+  EXPECT_EQ(openFileCount(), 0);
 }
 
 TEST_F(StateFileTest, AFileThatCannotBeCreatedIsReportedToTheCaller) {
@@ -104,7 +211,9 @@ TEST_F(StateFileTest, WriteBackGoesIntoTheFileHeldSinceStart) {
   readStateFile();
   lastTimestamp = 7;
   writeStateFile();
-  ASSERT_EQ(fake.recordFilesOpened.size(), 1u);
+  size_t openings = 0;
+  for (const FakeOpen& o : fake.recordFilesOpened) openings += o.path == path ? 1 : 0;
+  EXPECT_EQ(openings, 1u);
   EXPECT_EQ(fakeFileBytes(path), std::string("\x07\x00\x00\x00", 4));
   EXPECT_EQ(openFileCount(), 0);
 }
@@ -146,18 +255,22 @@ TEST_F(StateFileTest, AFileHeldPastTheWaitIsReportedAndLeftUnchanged) {
   fake.pauseHook = [](int pauses) {
     if (pauses > 120) fake.console += "one pause too many\r\n";
   };
+  EXPECT_EXIT(readStateFile(), ::testing::ExitedWithCode(kSharingViolation),
+              escapedLine("State file held by another run: "));
+  EXPECT_EQ(fakeFileBytes(path), std::string("\x05\x00\x00\x00", 4));
+  closeFile(other);
+}
+
+std::string escapedLine(const std::string& start) {
   std::string targetPath = std::string(programDir.chars, programDir.length) + kStateFileName;
   std::string shown;
   for (char c : targetPath) shown += c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
   std::string escaped;
-  for (char c : shown) {
+  for (char c : "[-] " + start + shown) {
     if (std::string("\\$.^*+?()[]{}|").find(c) != std::string::npos) escaped += '\\';
     escaped += c;
   }
-  EXPECT_EXIT(readStateFile(), ::testing::ExitedWithCode(kSharingViolation),
-              "^\\[-\\] State file held by another run: " + escaped + "\r\n$");
-  EXPECT_EQ(fakeFileBytes(path), std::string("\x05\x00\x00\x00", 4));
-  closeFile(other);
+  return "^" + escaped + "\r\n$";
 }
 
 }  // namespace

@@ -184,10 +184,12 @@ TEST_F(TimestampTest, NextTimestampComparesSigned) {
   EXPECT_EQ(nextTimestamp(), kClock);
 }
 
-TEST_F(TimestampTest, NextTimestampStaysAtTheLargestValue) {
+TEST_F(TimestampTest, NextTimestampEndsTheRunPastTheLargestValue) {
+  // No later value exists: a run that handed one out again would repeat its
+  // MSGID serials.
   lastTimestamp = INT32_MAX - 1;
   EXPECT_EQ(nextTimestamp(), INT32_MAX);
-  EXPECT_EQ(nextTimestamp(), INT32_MAX);
+  EXPECT_EXIT(nextTimestamp(), ::testing::ExitedWithCode(100), "State file at the last date there is");
   EXPECT_EQ(lastTimestamp, INT32_MAX);
 }
 
@@ -224,6 +226,29 @@ TEST_F(TimestampTest, MessageDateTextConsumesOneTimestampPerCall) {
   lastTimestamp = dateToTimestamp(makeParts(1999, 12, 31, 23, 59, 59));
   setClock(1999, 12, 31, 22, 0, 0);
   EXPECT_EQ(str(messageDateText()), "01 Jan 00  00:00:00");
+}
+
+TEST_F(TimestampTest, DateTextsOfFollowingSecondsMatchTextsMadeAfresh) {
+  // Each text one second after the one before, across minutes, hours, days,
+  // months, years and leap days, as a text made for that second alone reads.
+  const DateTimeParts starts[] = {
+      makeParts(2000, 1, 5, 9, 7, 3),     makeParts(1999, 12, 31, 23, 58, 30), makeParts(2000, 2, 28, 23, 59, 0),
+      makeParts(2001, 2, 28, 23, 59, 55), makeParts(2063, 1, 19, 3, 12, 0),    makeParts(1995, 1, 1, 0, 0, 0),
+  };
+  for (const DateTimeParts& start : starts) {
+    Timestamp first = dateToTimestamp(start);
+    lastTimestamp = first - 1;
+    setClock(1995, 1, 1, 0, 0, 0);
+    for (Timestamp stamp = first; stamp <= first + 130 && stamp < INT32_MAX; ++stamp) {
+      const std::string followed = str(messageDateText());
+      DateTimeParts p = timestampToDate(stamp);
+      lastTimestamp = stamp - 1;
+      setClock(p.year, p.month, p.day, p.hour, p.minute, p.second);
+      ASSERT_EQ(followed, str(messageDateText())) << show(p);
+      lastTimestamp = stamp;
+      setClock(1995, 1, 1, 0, 0, 0);
+    }
+  }
 }
 
 TEST_F(TimestampTest, ElapsedTextShowsDayMonthAndTime) {

@@ -9,7 +9,11 @@
  * with 64-bit seconds (Wine uses the latter); both are answered here, with the
  * structures spelled out so that no system header's redirection interferes.
  * The plain entry points take the C library's own layout, whose fields are
- * longs on both widths; a 64-bit glibc has no others. */
+ * longs on both widths; a 64-bit glibc has no others.
+ *
+ * QLUME_TEST_SLEEP_RATE=N makes every plain wait N times shorter: Wine's Sleep
+ * waits in a select() on no files, whose timeout is divided by N here. A test
+ * of a program that waits a long time for another run lets it wait so. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <stddef.h>
@@ -118,4 +122,48 @@ long time(long* out) {
   }
   if (out) *out = (long)frozenSeconds();
   return (long)frozenSeconds();
+}
+
+/* The divisor of plain waits: 1 unless QLUME_TEST_SLEEP_RATE names a larger one. */
+static long sleepRate(void) {
+  static long value = 0;
+  if (value == 0) {
+    const char* text = getenv("QLUME_TEST_SLEEP_RATE");
+    value = text ? atol(text) : 1;
+    if (value < 1) value = 1;
+  }
+  return value;
+}
+
+/* A timeout of sec and usec divided by the sleep rate. */
+static void shortened(int64_t* sec, int64_t* usec) {
+  int64_t total = (*sec * 1000000 + *usec) / sleepRate();
+  *sec = total / 1000000;
+  *usec = total % 1000000;
+}
+
+int __select64(int n, void* r, void* w, void* e, struct Timeval64* tv) {
+  static int (*real)(int, void*, void*, void*, struct Timeval64*);
+  if (!real) real = (int (*)(int, void*, void*, void*, struct Timeval64*))realFunction("__select64");
+  if (n == 0 && !r && !w && !e && tv) {
+    struct Timeval64 wait = *tv;
+    shortened(&wait.sec, &wait.usec);
+    return real(n, r, w, e, &wait);
+  }
+  return real(n, r, w, e, tv);
+}
+
+/* Declared as the C library declares it; built without 64-bit time on 32-bit
+ * hosts, its timeval holds two longs. */
+int select(int n, fd_set* r, fd_set* w, fd_set* e, struct timeval* given) {
+  static int (*real)(int, fd_set*, fd_set*, fd_set*, struct timeval*);
+  if (!real) real = (int (*)(int, fd_set*, fd_set*, fd_set*, struct timeval*))realFunction("select");
+  struct TimevalLong* tv = (struct TimevalLong*)given;
+  if (n == 0 && !r && !w && !e && tv) {
+    int64_t sec = tv->sec, usec = tv->usec;
+    shortened(&sec, &usec);
+    struct TimevalLong wait = {(long)sec, (long)usec};
+    return real(n, r, w, e, (struct timeval*)&wait);
+  }
+  return real(n, r, w, e, given);
 }

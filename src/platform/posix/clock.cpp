@@ -1,35 +1,18 @@
 #include <time.h>
 
-#include "base/calendar.h"
+#include "platform/linux_host/local_time.h"
 #include "platform/platform.h"
-
-namespace {
-
-// The local time of the current second. Every message reads the clock, and
-// the local time changes only with the second.
-const tm& localNow() {
-  static time_t known = -1;
-  static tm local{};
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  if (now.tv_sec != known) {
-    localtime_r(&now.tv_sec, &local);
-    known = now.tv_sec;
-  }
-  return local;
-}
-
-}  // namespace
+#include "platform/shared/second_ticks.h"
 
 void readLocalDate(int32_t* year, int32_t* month, int32_t* day) {
-  const tm& now = localNow();
+  const tm& now = localTimeNow();
   *year = now.tm_year + 1900;
   *month = now.tm_mon + 1;
   *day = now.tm_mday;
 }
 
 void readLocalTime(int32_t* hour, int32_t* minute, int32_t* second) {
-  const tm& now = localNow();
+  const tm& now = localTimeNow();
   *hour = now.tm_hour;
   *minute = now.tm_min;
   *second = now.tm_sec;
@@ -37,11 +20,8 @@ void readLocalTime(int32_t* hour, int32_t* minute, int32_t* second) {
 
 int32_t tickCount() {
   // One reading gives date and time together, so midnight cannot fall between them.
-  const tm& now = localNow();
-  int32_t seconds =
-      secondsSince1995(now.tm_year + 1900, now.tm_mon + 1, now.tm_mday, now.tm_hour, now.tm_min, now.tm_sec);
-  // 18 ticks to the second, wrapping in 32 bits.
-  return static_cast<int32_t>(static_cast<uint32_t>(seconds) * 18u);
+  const tm& now = localTimeNow();
+  return secondTicks(now.tm_year + 1900, now.tm_mon + 1, now.tm_mday, now.tm_hour, now.tm_min, now.tm_sec);
 }
 
 int32_t utcOffsetMinutes(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute, int32_t second) {

@@ -1,7 +1,4 @@
-#include <unistd.h>
-
-#include <csignal>
-
+#include "platform/linux_host/host_process.h"
 #include "platform/platform.h"
 #include "platform/shared/parameter_store.h"
 
@@ -9,9 +6,9 @@
 /// that started it where the system does not say.
 static ShortText programPath(const char* word) {
   char path[4096];
-  ssize_t n = readlink("/proc/self/exe", path, sizeof path);
-  if (n <= 0 || n >= static_cast<ssize_t>(sizeof path)) return makeText(word != nullptr ? word : "");
-  return makeText(path, static_cast<size_t>(n));
+  size_t n = readProgramPath(path, sizeof path);
+  if (n == 0) return makeText(word != nullptr ? word : "");
+  return makeText(path, n);
 }
 
 void startPlatform(int argc, char** argv) {
@@ -20,5 +17,5 @@ void startPlatform(int argc, char** argv) {
   for (int i = 1; i < argc && storedParamCount < kParamSlots; ++i) storedParams[storedParamCount++] = makeText(argv[i]);
   storedParams[0] = programPath(argc > 0 ? argv[0] : nullptr);
   // A reader that went away is a failed write (EPIPE), reported like any other.
-  signal(SIGPIPE, SIG_IGN);
+  ignoreBrokenPipe();
 }

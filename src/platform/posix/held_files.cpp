@@ -2,9 +2,9 @@
 
 #include <cerrno>
 
+#include "platform/linux_host/held_paths.h"
 #include "platform/platform.h"
 #include "platform/posix/posix_files.h"
-#include "platform/posix_shared/held_paths.h"
 #include "platform/shared/c_path.h"
 
 FileFault fileFault(int code) {

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "platform/posix_shared/held_paths.h"
+#include "platform/linux_host/held_paths.h"
 
 namespace {
 

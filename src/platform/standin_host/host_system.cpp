@@ -3,15 +3,15 @@
 #include <malloc.h>
 #include <sched.h>
 #include <sys/mman.h>
-#include <sys/sysinfo.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 
+#include "platform/linux_host/host_memory.h"
+#include "platform/linux_host/host_process.h"
+#include "platform/linux_host/local_time.h"
 #include "platform/platform.h"
 
 namespace {
@@ -21,18 +21,6 @@ constexpr uint64_t kTimerDivisor = 65536;
 // The heap a run needs: the text's read buffer and the message buffer with a
 // batch of 256 KiB at 60 kB messages, and room for what grows per packet.
 constexpr size_t kRunHeap = 640 * 1024;
-
-// The local time of a second. Every message reads the clock, and the local
-// time changes only with the second.
-const tm& localTimeAt(time_t second) {
-  static time_t known = -1;
-  static tm local{};
-  if (second != known) {
-    localtime_r(&second, &local);
-    known = second;
-  }
-  return local;
-}
 
 }  // namespace
 
@@ -63,8 +51,7 @@ void hostPrepareHeap() {
 
 HostLocalTime hostLocalTime() {
   timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  const tm& local = localTimeAt(now.tv_sec);
+  const tm& local = localTimeNow(&now);
   HostLocalTime t;
   t.year = local.tm_year + 1900;
   t.month = local.tm_mon + 1;
@@ -88,8 +75,7 @@ FatStamp hostFatStamp(int64_t seconds) {
 
 uint32_t hostTicksSinceMidnight() {
   timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  const tm& local = localTimeAt(now.tv_sec);
+  const tm& local = localTimeNow(&now);
   uint64_t seconds = static_cast<uint64_t>(local.tm_hour) * 3600 + local.tm_min * 60 + local.tm_sec;
   return timerTicksAt(seconds * 1000000 + static_cast<uint64_t>(now.tv_nsec) / 1000);
 }
@@ -112,18 +98,14 @@ uint64_t hostAvailableMemory() {
   clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
   int64_t at = static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
   if (at - knownAt < kFreshNanoseconds) return known;
-  struct sysinfo info {};
-  if (sysinfo(&info) != 0) return 0;
-  known = (static_cast<uint64_t>(info.freeram) + info.freeswap) * info.mem_unit;
+  known = freeHostMemory();
   knownAt = at;
   return known;
 }
 
 std::string hostProgramPath() {
   char buffer[4096];
-  ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  if (n <= 0) return std::string();
-  return std::string(buffer, static_cast<size_t>(n));
+  return std::string(buffer, readProgramPath(buffer, sizeof buffer));
 }
 
 std::string hostCommandText(int argc, char** argv) {
@@ -135,14 +117,10 @@ std::string hostCommandText(int argc, char** argv) {
   return text;
 }
 
-void hostIgnoreBrokenPipe() { signal(SIGPIPE, SIG_IGN); }
+void hostIgnoreBrokenPipe() { ignoreBrokenPipe(); }
 
 void hostYield() { sched_yield(); }
 
-void hostSleepMilliseconds(uint64_t milliseconds) {
-  timespec left{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000};
-  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
-  }
-}
+void hostSleepMilliseconds(uint64_t milliseconds) { sleepMilliseconds(milliseconds); }
 
 void hostExit(int code) { std::exit(code); }

@@ -1,4 +1,4 @@
-#include "platform/posix_shared/held_paths.h"
+#include "platform/linux_host/held_paths.h"
 
 #include <fcntl.h>
 #include <stdio.h>

@@ -1,0 +1,27 @@
+#include "platform/linux_host/host_process.h"
+
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
+size_t readProgramPath(char* buffer, size_t size) {
+  if (size == 0) return 0;
+  ssize_t n = readlink("/proc/self/exe", buffer, size);
+  // A path that fills the buffer may have been cut short.
+  if (n <= 0 || static_cast<size_t>(n) >= size) {
+    buffer[0] = '\0';
+    return 0;
+  }
+  buffer[n] = '\0';
+  return static_cast<size_t>(n);
+}
+
+void ignoreBrokenPipe() { signal(SIGPIPE, SIG_IGN); }
+
+void sleepMilliseconds(uint64_t milliseconds) {
+  timespec left{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000};
+  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
+}
