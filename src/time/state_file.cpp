@@ -91,7 +91,8 @@ int openStateFile(const ShortText& name) {
       }
     }
     if (fault != FileFault::Held) return code;
-    if (polls == kStateFilePolls) stopAtStateFile("State file held by another run: ", name, code, "held by another run");
+    if (polls == kStateFilePolls)
+      stopAtStateFile("State file held by another run: ", name, code, "held by another run");
     pauseMilliseconds(kStateFilePollMilliseconds);
   }
 }
@@ -114,7 +115,9 @@ bool readStateFile() {
   checkIo(readFile(stateFile, record, 4, &got));
   // Never made so by a run: a file cut short by something else. Its date is
   // lost; only the user can say that starting afresh is right.
-  if (got < 4) stopAtStateFile("State file too short, remove it to go on: ", name, kStateFileUnusable, "too short, remove it to go on");
+  if (got < 4)
+    stopAtStateFile("State file too short, remove it to go on: ", name, kStateFileUnusable,
+                    "too short, remove it to go on");
   lastTimestamp = static_cast<int32_t>(static_cast<uint32_t>(record[0]) | static_cast<uint32_t>(record[1]) << 8 |
                                        static_cast<uint32_t>(record[2]) << 16 | static_cast<uint32_t>(record[3]) << 24);
   storedTimestamp = lastTimestamp;
