@@ -109,8 +109,8 @@ void putLeftoversBack(const ShortText& packetDir) {
   // names it gets are of no interest to the search, and one it took already
   // finds nothing to do.
   ShortText name;
-  if (!findFirst(packetDir + "*.*", &name)) return;
+  if (!listFirst(packetDir, &name)) return;
   do {
     putBack(packetDir, name);
-  } while (findNext(&name));
+  } while (listNext(&name));
 }

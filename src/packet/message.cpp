@@ -42,8 +42,7 @@ constexpr char kUtf8Kludge[] = "\001CHRS: UTF-8 4\r";
 // The kludge line with the offset from UTC of the message's own date, "-hhmm"
 // west of UTC, "hhmm" elsewhere.
 ShortText timeZoneLine(Timestamp date) {
-  DateTimeParts d = timestampToDate(date);
-  int32_t offset = utcOffsetMinutes(d.year, d.month, d.day, d.hour, d.minute, d.second);
+  int32_t offset = utcOffsetOf(date);
   ShortText line = makeText("\x01TZUTC: ");
   if (offset < 0) {
     appendChar(line, '-');

@@ -31,12 +31,6 @@ bool consoleIsTerminal();
 /// True when the console shows UTF-8 (the locale's character set, Linux only);
 /// false where it shows the OEM code page's bytes.
 bool consoleShowsUtf8();
-/// Writes the bytes unchanged to standard error, at once; a result code. Linux
-/// only, where every failure is named there too; the other targets write nothing.
-int errorWriteBytes(const char* bytes, uint32_t count);
-/// The system's own words for a result code (Linux: strerror), empty where the
-/// target has none.
-ShortText systemErrorText(int code);
 
 // ---- command line ----------------------------------------------------------
 
@@ -101,15 +95,30 @@ int renameFile(const ShortText& from, const ShortText& to);
 bool findFirst(const ShortText& mask, ShortText* name);
 /// The next match of the search findFirst started; false when none is left.
 bool findNext(ShortText* name);
+/// Starts a listing of every file of folder (given with its trailing separator;
+/// empty for the current folder): the names the target's search finds with its
+/// attribute set (no directories, no hidden files), in the folder's own order,
+/// one at a time, so the caller decides which names count. True with *name set
+/// when the folder holds a file. A listing runs beside a search; a new listing
+/// ends the running one. Files renamed while it runs may be missed or repeated.
+bool listFirst(const ShortText& folder, ShortText* name);
+/// The next file of the listing listFirst started; false when none is left.
+bool listNext(ShortText* name);
 
 // ---- paths -----------------------------------------------------------------
 
 /// The full path of a relative path or mask, in the target's form.
 ShortText expandPath(const ShortText& path);
-/// The folder that keeps the user's state file, with its trailing separator,
-/// created when missing; a result code, with the folder that failed in *folder. Linux only: the other targets keep the
-/// state file beside the program and answer with an empty folder.
-int userStateFolder(ShortText* folder);
+/// The folder that keeps the state file, with its trailing separator: on
+/// Windows, OS/2 and DOS the running program's folder (from parameter 0); on
+/// Linux the user's state folder ($XDG_STATE_HOME/qlume/, else
+/// ~/.local/state/qlume/), made private when missing. A result code; *folder
+/// names the folder also when the code is not 0.
+int stateFolder(ShortText* folder);
+/// 0 when the folder belongs to the user and no one else may write to it, else
+/// the code that says why not. Linux only: on the other targets every folder
+/// is the user's and the answer is 0.
+int checkPrivateFolder(const ShortText& folder);
 
 // ---- clock and idle --------------------------------------------------------
 
@@ -127,15 +136,27 @@ inline constexpr int32_t kDosTicksPerDay = 0x1800B0;
 bool releaseTimeSlice(int count);
 /// Waits about the given number of milliseconds (the state file's poll); no busy loop.
 void pauseMilliseconds(int32_t milliseconds);
-/// Minutes by which the given local date and time lies ahead of UTC, daylight
-/// saving time counted (negative west of UTC). Linux only: the other targets
-/// know no time zone and answer 0.
-int32_t utcOffsetMinutes(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute, int32_t second);
+/// The system clock in whole seconds since 1970-01-01 00:00:00 UTC. Linux
+/// only: the other targets know local time alone and answer 0.
+int64_t utcClockSeconds();
+/// A local date and time, and by how many minutes it lies ahead of UTC
+/// (daylight saving time counted, negative west of UTC).
+struct LocalTime {
+  int32_t year = 1970, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+  int32_t utcOffsetMinutes = 0;
+};
+/// The local date and time of a second since 1970-01-01 00:00:00 UTC. Linux
+/// only: the other targets know no time zone and answer LocalTime{}.
+LocalTime localTimeOf(int64_t utcSecond);
 
 // ---- memory and process ----------------------------------------------------
 
 /// Free memory in bytes as the target counts it, at most 2147483647.
 int32_t freeMemory();
+/// A value that tells this run apart from any other at the same moment, of the
+/// same user or another: on Linux a mix of the user and the process id. 0 on
+/// the other targets, whose runs are told apart by the clock alone.
+uint32_t runMark();
 /// Ends the process with the exit code.
 [[noreturn]] void exitProcess(int code);
 

@@ -188,35 +188,9 @@ void applyChecksAndDefaults() {
   if (s.subject.length == 0) s.subject = makeText("Something");
 }
 
-// The tick count and the clock's Timestamp of one second. The clock is read
-// again behind the tick (twice at most) until it shows the second it showed
-// before: a tick of one second with the clock of the next would lower the
-// seed by 18 and could give a run the seed of the one before it.
-int32_t readTickAndClock(Timestamp* now) {
-  constexpr int kTries = 3;
-  *now = dateToTimestamp(localDateTime());
-  int32_t tick = tickCount();
-  for (int i = 1; i < kTries; ++i) {
-    Timestamp after = dateToTimestamp(localDateTime());
-    if (after == *now) break;
-    *now = after;
-    tick = tickCount();
-  }
-  return tick;
-}
-
 }  // namespace
 
 void parseCommandLine() {
-  Timestamp now = 0;
-  int32_t tick = readTickAndClock(&now);
-  runStartTick = tick;
-  lastIdleTick = tick;
-  // The state file has been read: a run whose dates lie ahead of the clock
-  // (the one before it ran in the same second, or the clock was set back)
-  // seeds further on, so that its MSGIDs differ from that run's.
-  serialState = serialSeed(tick, lastTimestamp, now);
-  spinnerCounter = 0;
   settings = RunSettings{};
 
   int last = paramCount() < kMaxParamCount ? paramCount() : kMaxParamCount;

@@ -14,6 +14,7 @@
 #include "text/case_map.h"
 #include "text/idle.h"
 #include "text/path_parts.h"
+#include "time/serial.h"
 #include "time/state_file.h"
 #include "time/timestamp.h"
 
@@ -69,6 +70,23 @@ void cleanUpAfterFailure() {
   saveStateAfterFailure();
 }
 
+// The tick count and the clock's Timestamp of one second. The clock is read
+// again behind the tick (twice at most) until it shows the second it showed
+// before: a tick of one second with the clock of the next would lower the
+// seed by 18 and could give a run the seed of the one before it.
+int32_t readTickAndClock(Timestamp* now) {
+  constexpr int kTries = 3;
+  *now = clockTimestamp();
+  int32_t tick = tickCount();
+  for (int i = 1; i < kTries; ++i) {
+    Timestamp after = clockTimestamp();
+    if (after == *now) break;
+    *now = after;
+    tick = tickCount();
+  }
+  return tick;
+}
+
 void startUp() {
   setFailureCleanup(cleanUpAfterFailure);
   setFileOpenMode(kStateFileMode);
@@ -80,15 +98,12 @@ void startUp() {
   // is read or created: a batch file can trust a failure at the first line to
   // mean that nothing was posted.
   consoleFlush();
-  programDir = directoryPart(paramStr(0));
   if (paramCount() < 1) fatalError(makeText("Too few parameters"));
-  // An installed program's folder is not the user's to write: on Linux the
-  // state file lives in the user's state folder.
-  if (kBehaviours.userStateFolder) {
-    int code = userStateFolder(&programDir);
-    if (code != 0) stateFileFailed(programDir, code);
-  }
-  if (!readStateFile()) stateFileFailed(programDir + kStateFileName, stateFileFault);
+  // Beside the program, or on Linux in the user's state folder: an installed
+  // program's folder is not the user's to write.
+  if (!findStateFolder()) stateFileFailed(stateDir, stateFileFault);
+  if (!readStateFile()) stateFileFailed(stateDir + kStateFileName, stateFileFault);
+  seedRunClocks();
   parseCommandLine();
 }
 
@@ -114,6 +129,20 @@ int32_t elapsedSeconds() {
 }
 
 }  // namespace
+
+// One clock reading, after the state file is read, seeds the run's elapsed
+// time, the idle rhythm and the serials. A run whose dates lie ahead of the
+// clock (the one before it ran in the same second, or the clock was set back)
+// seeds further on, so that its MSGIDs differ from that run's; on Linux the
+// run's mark (user and process) sets the runs of two users apart as well.
+void seedRunClocks() {
+  Timestamp now = 0;
+  int32_t tick = readTickAndClock(&now);
+  runStartTick = tick;
+  lastIdleTick = tick;
+  serialState = serialSeed(tick, lastTimestamp, now) + runMark();
+  spinnerCounter = 0;
+}
 
 void runProgram() {
   startUp();

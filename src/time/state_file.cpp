@@ -11,7 +11,7 @@
 #include "text/path_parts.h"
 #include "time/timestamp.h"
 
-ShortText programDir;
+ShortText stateDir;
 
 namespace {
 
@@ -22,7 +22,7 @@ bool stateOpen = false;
 // What the file's first record holds now, as this run read or wrote it.
 Timestamp storedTimestamp = 0;
 
-ShortText stateFilePath() { return programDir + kStateFileName; }
+ShortText stateFilePath() { return stateDir + kStateFileName; }
 
 void storeLittleEndian(int32_t value, uint8_t bytes[4]) {
   uint32_t v = static_cast<uint32_t>(value);
@@ -59,7 +59,7 @@ int writeRecord(FileHandle file, Timestamp value) {
 // run stopped while making it is taken over; one that another run is making
 // now answers Held.
 int makeStateFile(const ShortText& name) {
-  ShortText made = programDir + kNewStateFileName;
+  ShortText made = stateDir + kNewStateFileName;
   FileHandle file;
   int code = createNewFile(made, &file);
   if (code != 0 && fileFault(code) == FileFault::Exists) code = openHeldFile(made, &file);
@@ -100,6 +100,14 @@ int openStateFile(const ShortText& name) {
 }  // namespace
 
 int stateFileFault = 0;
+
+bool findStateFolder() {
+  stateFileFault = stateFolder(&stateDir);
+  if (stateFileFault != 0) return false;
+  int code = checkPrivateFolder(stateDir);
+  if (code != 0) stopAtStateFile("State folder open to other users: ", stateDir, code, "open to other users");
+  return true;
+}
 
 bool readStateFile() {
   if (stateOpen) {

@@ -7,9 +7,10 @@ inline constexpr const char* kStateFileName = "Q$Lume.$$$";
 /// so that no run ever finds it empty.
 inline constexpr const char* kNewStateFileName = "Q$Lume.new";
 
-/// The folder that keeps the state file, with its trailing separator; set by
-/// the driver before readStateFile.
-extern ShortText programDir;
+/// The folder that keeps the state file, with its trailing separator: the
+/// program's folder on Windows, OS/2 and DOS, the user's state folder on Linux.
+/// findStateFolder sets it.
+extern ShortText stateDir;
 
 /// While another run holds the state file, a run looks again this often...
 inline constexpr int32_t kStateFilePollMilliseconds = 250;
@@ -20,6 +21,10 @@ inline constexpr int kStateFilePolls = 120;
 /// the last date there is.
 inline constexpr int kStateFileUnusable = 100;
 
+/// Sets stateDir to the platform's state folder, made when missing; false when
+/// it cannot be made. A folder that is not the user's alone (Linux) is
+/// reported with its path and ends the run.
+bool findStateFolder();
 /// Loads lastTimestamp from the state file, creating it holding 0 when it does
 /// not exist, and keeps the file held until writeStateFile; false when it can be
 /// neither opened nor created. While another run holds it, waits; past the wait,

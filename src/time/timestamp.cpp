@@ -1,5 +1,7 @@
 #include "time/timestamp.h"
 
+#include <climits>
+
 #include "platform/platform.h"
 #include "text/numbers.h"
 #include "time/state_file.h"
@@ -48,8 +50,44 @@ DateTimeParts localDateTime() {
   return makeParts(year, month, day, hour, minute, second);
 }
 
+namespace {
+
+// 1995-01-01 00:00:00 UTC in seconds since 1970: where the Linux stamps count from.
+constexpr int64_t kUtcSecondsAt1995 = 788918400;
+
+// The date field of the message before, its stamp and (Linux) its offset from
+// UTC: the next one is most often one second later, which changes the last
+// digits only.
+ShortText dateText;
+Timestamp dateTextStamp = -1;
+int32_t dateTextOffset = 0;
+
+// The local date and time a message of that stamp shows.
+DateTimeParts localPartsOf(Timestamp stamp) {
+  if (kTarget != Target::Linux) return timestampToDate(stamp);
+  LocalTime t = localTimeOf(stamp + kUtcSecondsAt1995);
+  dateTextOffset = t.utcOffsetMinutes;
+  return makeParts(t.year, t.month, t.day, t.hour, t.minute, t.second);
+}
+
+}  // namespace
+
+Timestamp clockTimestamp() {
+  if (kTarget != Target::Linux) return dateToTimestamp(localDateTime());
+  int64_t since1995 = utcClockSeconds() - kUtcSecondsAt1995;
+  if (since1995 > INT32_MAX) return INT32_MAX;
+  return since1995 < INT32_MIN ? INT32_MIN : static_cast<Timestamp>(since1995);
+}
+
+int32_t utcOffsetOf(Timestamp stamp) {
+  if (kTarget != Target::Linux) return 0;
+  // Most often the stamp of the date just written, whose offset is known.
+  if (stamp == dateTextStamp) return dateTextOffset;
+  return localTimeOf(stamp + kUtcSecondsAt1995).utcOffsetMinutes;
+}
+
 Timestamp nextTimestamp() {
-  Timestamp now = dateToTimestamp(localDateTime());
+  Timestamp now = clockTimestamp();
   if (now <= lastTimestamp) {
     // No later value exists: the run ends rather than hand out one again.
     if (lastTimestamp == INT32_MAX) stateFileAtLastDate();
@@ -61,17 +99,13 @@ Timestamp nextTimestamp() {
 
 namespace {
 
-// The date field of the message before, and its stamp: the next one is most
-// often one second later, which changes the last digits only.
-ShortText dateText;
-Timestamp dateTextStamp = -1;
-
 void putTwoDigits(char* at, int32_t value) {
   at[0] = static_cast<char>('0' + value / 10 % 10);
   at[1] = static_cast<char>('0' + value % 10);
 }
 
-// The second after the one the text shows, when only the seconds change.
+// The second after the one the text shows, when only the seconds change. A
+// zone's offset changes at whole minutes only, so this holds on Linux too.
 bool advancedBySecond(ShortText& text) {
   char* seconds = text.chars + 17;
   if (seconds[0] < '0' || seconds[0] > '5' || seconds[1] < '0' || seconds[1] > '9') return false;
@@ -118,7 +152,7 @@ void fillDateText(ShortText& text, const DateTimeParts& p) {
 const ShortText& messageDateText() {
   Timestamp stamp = nextTimestamp();
   bool next = dateTextStamp >= 0 && stamp == dateTextStamp + 1;
-  if (!next || !advancedBySecond(dateText)) fillDateText(dateText, timestampToDate(stamp));
+  if (!next || !advancedBySecond(dateText)) fillDateText(dateText, localPartsOf(stamp));
   dateTextStamp = stamp;
   return dateText;
 }

@@ -5,7 +5,9 @@
 #include "base/short_text.h"
 #include "platform/target.h"
 
-/// Seconds since 1995-01-01 00:00:00 local time.
+/// Seconds since 1995-01-01 00:00:00 local time; on Linux since 1995-01-01
+/// 00:00:00 UTC, so that a change of zone or of daylight saving time never
+/// moves a date back or ahead.
 using Timestamp = int32_t;
 
 /// A local date and time; unsigned 16-bit fields on DOS, signed 32-bit elsewhere.
@@ -25,7 +27,12 @@ extern Timestamp lastTimestamp;
 Timestamp dateToTimestamp(const DateTimeParts& parts);
 /// The date and time stamp seconds after 1995-01-01 00:00:00.
 DateTimeParts timestampToDate(Timestamp stamp);
-/// The local clock's Timestamp, made strictly greater than lastTimestamp; stored there.
+/// The clock's Timestamp now: local time, on Linux UTC.
+Timestamp clockTimestamp();
+/// Minutes by which the local time of the stamp lies ahead of UTC (Linux; 0
+/// elsewhere, where stamps are local time).
+int32_t utcOffsetOf(Timestamp stamp);
+/// The clock's Timestamp, made strictly greater than lastTimestamp; stored there.
 /// At the largest Timestamp, which has no greater one, the run ends with a report.
 Timestamp nextTimestamp();
 /// The 19-character date field of the next message ("05 Jan 00  09:07:03"); valid

@@ -80,7 +80,7 @@ class FailureLinesTest(LinuxRun):
              [b'qlume: p.pkt: No space left on device'], NOT_POSTED, b'[-] Writing: p.pkt'),
             ('a state folder that cannot be made', block_state_folder, ['a.txt', 'p.pkt', '-Aecho', SENDER],
              {'XDG_STATE_HOME': '{work}/blocker/state'}, None,
-             [b'qlume: {work}/blocker: Not a directory (the state folder: '
+             [b'qlume: {work}/blocker/state/qlume/: Not a directory (the state folder: '
               b'$XDG_STATE_HOME/qlume, else ~/.local/state/qlume)'], USAGE, b"Error: Can't create tempfile"),
             ('a bad address', nothing, ['a.txt', '-F,2:5020'], {}, None,
              [b"qlume: Invalid 'From' address"], USAGE, b"Error: Invalid 'From' address: "),

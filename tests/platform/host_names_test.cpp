@@ -114,4 +114,41 @@ TEST_F(HostListing, ManyAliasesStayUniqueAndEightCharactersLong) {
   EXPECT_EQ(shown.count("COMMO~10.TEX"), 1u);
 }
 
+TEST(ShortNames, AliasesAreTheFirstFreeNumberCountedFromOne) {
+  // Two rows of aliases (ABCDEF~n, ABCDEG~n) that meet from ~10 on (ABCDE~10),
+  // with real short names in the way: every alias must be the one a count from
+  // ~1 past every name taken so far gives.
+  std::vector<std::string> names = {"ABCDE~10.TXT", "ABCDEF~3.TXT", "abcdeg~2.txt"};
+  for (int i = 0; i < 14; ++i) {
+    names.push_back("abcdefx" + std::to_string(i) + ".txt");
+    names.push_back("abcdegy" + std::to_string(i) + ".txt");
+    names.push_back("abcdef z" + std::to_string(i) + ".txt");
+  }
+  auto counted = [](const std::vector<std::string>& hostNames) {
+    std::vector<std::string> shown(hostNames.size());
+    std::set<std::string> taken;
+    for (size_t k = 0; k < hostNames.size(); ++k) {
+      if (isShortName(hostNames[k]) && taken.insert(upperName(hostNames[k])).second) shown[k] = upperName(hostNames[k]);
+    }
+    for (size_t k = 0; k < hostNames.size(); ++k) {
+      if (!shown[k].empty()) continue;
+      std::string dot = hostNames[k].substr(hostNames[k].rfind('.'));
+      std::string base = upperName(hostNames[k].substr(0, hostNames[k].rfind('.')));
+      base.erase(std::remove(base.begin(), base.end(), ' '), base.end());
+      for (int n = 1;; ++n) {
+        std::string tail = "~" + std::to_string(n);
+        std::string alias = base.substr(0, 8 - tail.size()) + tail + upperName(dot);
+        if (taken.insert(alias).second) {
+          shown[k] = alias;
+          break;
+        }
+      }
+    }
+    return shown;
+  };
+  EXPECT_EQ(shortNamesOf(names), counted(names));
+  std::vector<std::string> shown = shortNamesOf(names);
+  EXPECT_EQ(std::set<std::string>(shown.begin(), shown.end()).size(), names.size());
+}
+
 }  // namespace

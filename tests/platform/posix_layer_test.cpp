@@ -3,8 +3,10 @@
 // can write, the state folder and time zone offsets. The files, search and
 // paths contracts run over it too.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
@@ -79,6 +81,20 @@ TEST_F(PosixSearch, MasksOnlyPosixWrites) {
   }
 }
 
+TEST_F(PosixSearch, AListingGivesRegularFilesAndLinksToThem) {
+  // What the directory entry says is enough for most; a link is followed.
+  ASSERT_EQ(symlink("b.txt", "link.txt"), 0);
+  ASSERT_EQ(symlink("Sub", "linked folder"), 0);
+  ASSERT_EQ(symlink("gone", "dangling"), 0);
+  ASSERT_EQ(mkfifo("pipe", 0644), 0);
+  Names names;
+  ShortText name;
+  for (bool found = listFirst(text(root_ + "/"), &name); found; found = listNext(&name)) names.push_back(str(name));
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names,
+            (Names{"A.txt", "Long File Name.txt", "b.txt", "c.TXT", "link.txt", "noext", "readme.text", "ro.txt"}));
+}
+
 TEST_F(PosixFiles, PathsOnlyPosixWrites) {
   std::string here = root_;
   struct Case {
@@ -117,7 +133,7 @@ TEST_F(PosixFiles, TheStateFolderIsMadeInTheUsersStateHome) {
       unsetenv("XDG_STATE_HOME");
     }
     ShortText folder;
-    ASSERT_EQ(userStateFolder(&folder), 0) << c.folder;
+    ASSERT_EQ(stateFolder(&folder), 0) << c.folder;
     EXPECT_EQ(str(folder), c.folder);
     struct stat st {};
     ASSERT_EQ(stat(c.folder.c_str(), &st), 0);
@@ -126,7 +142,8 @@ TEST_F(PosixFiles, TheStateFolderIsMadeInTheUsersStateHome) {
   writeHostFile("blocker");
   setenv("XDG_STATE_HOME", (root_ + "/blocker/state").c_str(), 1);
   ShortText folder;
-  EXPECT_EQ(userStateFolder(&folder), ENOTDIR);
+  EXPECT_EQ(stateFolder(&folder), ENOTDIR);
+  EXPECT_EQ(str(folder), root_ + "/blocker/state/qlume/");  // named, for the report
   if (savedXdg != nullptr)
     setenv("XDG_STATE_HOME", savedXdg, 1);
   else
@@ -137,26 +154,78 @@ TEST_F(PosixFiles, TheStateFolderIsMadeInTheUsersStateHome) {
     unsetenv("HOME");
 }
 
-TEST(PosixClock, TheOffsetOfALocalDateFromUtc) {
+TEST_F(PosixFiles, AHeldFileIsNeverOpenedThroughALink) {
+  // A link planted in the place of the state file: the file it points to is
+  // neither held nor written.
+  writeHostFile("target.txt", "keep");
+  ASSERT_EQ(symlink((root_ + "/target.txt").c_str(), (root_ + "/link").c_str()), 0);
+  FileHandle file;
+  EXPECT_EQ(openHeldFile(makeText((root_ + "/link").c_str()), &file), ELOOP);
+  EXPECT_EQ(fileFault(createNewFile(makeText((root_ + "/link").c_str()), &file)), FileFault::Exists);
+}
+
+TEST_F(PosixFiles, AStateFolderMustBeTheUsersAlone) {
+  // As ssh checks its folder: writable by the group or others, it is refused.
+  const struct {
+    mode_t mode;
+    int code;
+  } cases[] = {{0700, 0}, {0755, 0}, {0500, 0}, {0770, EACCES}, {0702, EACCES}, {0777, EACCES}, {01777, EACCES}};
+  std::string folder = root_ + "/state/";
+  mkdir(folder.c_str(), 0700);
+  for (const auto& c : cases) {
+    chmod(folder.c_str(), c.mode);
+    EXPECT_EQ(checkPrivateFolder(makeText(folder.c_str())), c.code) << std::oct << c.mode;
+  }
+  chmod(folder.c_str(), 0700);
+  writeHostFile("plain");
+  EXPECT_EQ(checkPrivateFolder(makeText((root_ + "/plain/").c_str())), ENOTDIR);
+  EXPECT_EQ(checkPrivateFolder(makeText((root_ + "/none/").c_str())), ENOENT);
+}
+
+TEST(PosixClock, TheLocalTimeOfAUtcSecondAcrossZonesAndDaylightSavingChanges) {
+  // Every UTC second has one local time: none in the hour skipped in spring,
+  // and the hour repeated in autumn told apart by its offset.
   const char* saved = std::getenv("TZ");
   struct Case {
     const char* zone;
-    int32_t month;
+    int64_t utc;  ///< seconds since 1970
+    const char* local;
     int32_t offset;
   };
   const Case cases[] = {
-      {"UTC", 1, 0},
-      {"Europe/Berlin", 1, 60},
-      {"Europe/Berlin", 7, 120},  // daylight saving time counts
-      {"America/New_York", 1, -300},
-      {"Asia/Kolkata", 7, 330},
+      {"UTC", 946684799, "1999-12-31 23:59:59", 0},
+      {"Europe/Berlin", 946684800, "2000-01-01 01:00:00", 60},
+      {"Europe/Berlin", 962409600, "2000-07-01 02:00:00", 120},
+      // Spring forward in New York, 2021-03-14: 01:59:59 EST, then 03:00:00 EDT.
+      {"America/New_York", 1615705199, "2021-03-14 01:59:59", -300},
+      {"America/New_York", 1615705200, "2021-03-14 03:00:00", -240},
+      // Fall back, 2021-11-07: 01:59:59 EDT, then 01:00:00 EST, an hour later.
+      {"America/New_York", 1636264799, "2021-11-07 01:59:59", -240},
+      {"America/New_York", 1636264800, "2021-11-07 01:00:00", -300},
+      {"America/New_York", 1636268399, "2021-11-07 01:59:59", -300},
+      // Berlin, spring 2021-03-28 at 01:00 UTC, autumn 2021-10-31 at 01:00 UTC.
+      {"Europe/Berlin", 1616893199, "2021-03-28 01:59:59", 60},
+      {"Europe/Berlin", 1616893200, "2021-03-28 03:00:00", 120},
+      {"Europe/Berlin", 1635641999, "2021-10-31 02:59:59", 120},
+      {"Europe/Berlin", 1635642000, "2021-10-31 02:00:00", 60},
+      {"Asia/Kolkata", 962409600, "2000-07-01 05:30:00", 330},
+      {"Australia/Lord_Howe", 1617461999, "2021-04-04 01:59:59", 660},  // back by half an hour
+      {"Australia/Lord_Howe", 1617462000, "2021-04-04 01:30:00", 630},
+      {"Europe/Moscow", 1301180399, "2011-03-27 01:59:59", 180},  // the zone itself moved for good
+      {"Europe/Moscow", 1301180400, "2011-03-27 03:00:00", 240},
+      {"Pacific/Apia", 1325239199, "2011-12-29 23:59:59", -600},  // a whole day skipped
+      {"Pacific/Apia", 1325239200, "2011-12-31 00:00:00", 840},
   };
-  int minute = 0;
   for (const Case& c : cases) {
     setenv("TZ", c.zone, 1);
     tzset();
-    // A minute of its own for each case: the layer keeps the answer of the last minute asked.
-    EXPECT_EQ(utcOffsetMinutes(2000, c.month, 5, 9, minute++, 3), c.offset) << c.zone << " " << c.month;
+    LocalTime t = localTimeOf(c.utc + 1000000000);  // another second first: the layer keeps the last answer
+    t = localTimeOf(c.utc);
+    char shown[32];
+    std::snprintf(shown, sizeof shown, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
+                  t.second);
+    EXPECT_EQ(std::string(shown), c.local) << c.zone << " " << c.utc;
+    EXPECT_EQ(t.utcOffsetMinutes, c.offset) << c.zone << " " << c.utc;
   }
   if (saved != nullptr)
     setenv("TZ", saved, 1);

@@ -1,5 +1,6 @@
 // The directory search of platform.h on each layer: which names a mask
-// finds, in which form, and searches one after another.
+// finds, in which form, and searches one after another; and the listing of
+// every file of a folder, beside a search.
 #include "contract.h"
 #include "search_folder.h"
 
@@ -81,6 +82,60 @@ TEST_F(Search, SearchesStartedOneAfterAnotherDoNotMix) {
   EXPECT_EQ(str(name), thisLayer<std::string>({"A.txt", "A.TXT", "A.txt", "c.TXT"}));
   ASSERT_TRUE(findFirst(makeText(thisLayer<const char*>({"NOEXT", "NOEXT", "NOEXT", "noext"})), &name));
   EXPECT_FALSE(findNext(&name));  // the newer search has ended
+}
+
+/// Every name a listing of folder gives, sorted: the listing promises no order.
+Names listAll(const char* folder) {
+  Names names;
+  ShortText name;
+  for (bool found = listFirst(targetPath(folder), &name); found; found = listNext(&name)) names.push_back(str(name));
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(Search, AListingGivesEveryVisibleFileInTheTargetsNames) {
+  // No folder and no hidden file; every name in any case, as the search shows it.
+  struct Case {
+    const char* folder;
+    PerLayer<Names> listed;
+  };
+  const Names everyFile = {"A.txt", "Long File Name.txt", "b.txt", "c.TXT", "noext", "readme.text", "ro.txt"};
+  const Case cases[] = {
+      {"",
+       {everyFile,
+        {"A.TXT", "B.TXT", "C.TXT", "LONGFI~1.TXT", "NOEXT", "README~1.TEX", "RO.TXT"},
+        everyFile,
+        everyFile}},
+      {"Sub\\", {{"inner.txt"}, {"INNER.TXT"}, {"inner.txt"}, {"inner.txt"}}},
+      {"nodir\\", {{}, {}, {}, {}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(listAll(c.folder), thisLayer(c.listed)) << c.folder;
+}
+
+TEST_F(Search, AListingAndASearchGoOnSideBySide) {
+  const Names threeOrTwo = thisLayer<Names>(
+      {{"A.txt", "b.txt", "c.TXT"}, {"A.TXT", "B.TXT", "C.TXT"}, {"A.txt", "b.txt", "c.TXT"}, {"A.txt", "b.txt"}});
+  // Far more listings than OS/2 has search handles: each must give its handle back.
+  for (int i = 0; i < 40; ++i) {
+    Names searched;
+    Names listed;
+    ShortText found;
+    ShortText name;
+    bool more = findFirst(makeText("?.txt"), &found);
+    bool listing = listFirst(ShortText{}, &name);
+    while (more || listing) {
+      if (more) searched.push_back(str(found));
+      if (listing) listed.push_back(str(name));
+      more = more && findNext(&found);
+      listing = listing && listNext(&name);
+    }
+    ASSERT_EQ(searched, threeOrTwo) << i;
+    ASSERT_EQ(listed.size(), 7u) << i;
+  }
+  ShortText name;
+  ASSERT_TRUE(listFirst(targetPath("Sub\\"), &name));
+  ASSERT_TRUE(listFirst(targetPath("Sub\\"), &name));  // a new listing replaces the running one
+  EXPECT_FALSE(listNext(&name));
 }
 
 }  // namespace

@@ -325,6 +325,32 @@ bool findNext(ShortText* name) {
   return true;
 }
 
+namespace {
+
+// The files of the running listing, and the next one to give.
+std::vector<std::string> listedNames;
+size_t listedIndex = 0;
+
+}  // namespace
+
+bool listFirst(const ShortText& folder, ShortText* name) {
+  std::string dir = str(folder);
+  listedNames.clear();
+  listedIndex = 0;
+  for (const auto& [path, bytes] : fake.files) {
+    if (path.size() <= dir.size() || path.compare(0, dir.size(), dir) != 0) continue;
+    std::string rest = path.substr(dir.size());
+    if (rest.find_first_of("\\/") == std::string::npos) listedNames.push_back(rest);
+  }
+  return listNext(name);
+}
+
+bool listNext(ShortText* name) {
+  if (listedIndex >= listedNames.size()) return false;
+  *name = text(listedNames[listedIndex++]);
+  return true;
+}
+
 ShortText expandPath(const ShortText& path) { return path; }
 
 void readLocalDate(int32_t* year, int32_t* month, int32_t* day) {
@@ -369,8 +395,13 @@ void restoreWindowTitle() {}
 
 bool consoleIsTerminal() { return true; }
 bool consoleShowsUtf8() { return false; }
-int userStateFolder(ShortText* folder) {
-  *folder = ShortText{};
+// The program's folder, as the three layers of the fake's targets answer.
+int stateFolder(ShortText* folder) {
+  const std::string& program = fake.params[0];
+  *folder = makeText(program.c_str(), program.rfind('\\') + 1);
   return 0;
 }
-int32_t utcOffsetMinutes(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return 0; }
+int checkPrivateFolder(const ShortText&) { return 0; }
+int64_t utcClockSeconds() { return 0; }
+LocalTime localTimeOf(int64_t) { return LocalTime{}; }
+uint32_t runMark() { return 0; }

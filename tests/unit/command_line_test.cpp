@@ -91,6 +91,7 @@ class CommandLineTest : public ::testing::Test {
 
   /// Parameters 2 and later; parameter 1 is the input mask.
   void setArgs(const std::vector<std::string>& args) {
+    serialState = 0;  // as the driver seeds it at tick 0
     fake.params = {"C:\\QLUME\\QLUME.EXE", "in.txt"};
     fake.params.insert(fake.params.end(), args.begin(), args.end());
   }
@@ -252,7 +253,7 @@ TEST_F(CommandLineTest, BlanksInsideAParameter) {
   }
 }
 
-TEST_F(CommandLineTest, SeedsTheRunFromOneTickReading) {
+TEST_F(CommandLineTest, TheDriverSeedsTheRunFromOneTickReadingBeforeTheCommandLine) {
   // The fake clock stands at 2000-01-05 09:07:03.
   constexpr Timestamp kClock = 158144823;
   const struct {
@@ -271,6 +272,7 @@ TEST_F(CommandLineTest, SeedsTheRunFromOneTickReading) {
     spinnerCounter = 7;
     lastTimestamp = c.last;
     setArgs(kEcho);
+    seedRunClocks();
     parseCommandLine();
     EXPECT_EQ(runStartTick, 12345);
     EXPECT_EQ(lastIdleTick, 12345);

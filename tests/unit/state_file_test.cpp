@@ -27,12 +27,12 @@ class StateFileTest : public ::testing::Test {
     lastTimestamp = 0;
     dir = makeFakeDir();
     path = dir + kStateFileName;
-    programDir = makeText(dir.c_str());
+    stateDir = makeText(dir.c_str());
   }
   void TearDown() override {
     // A test that leaves the file held lets it go here, while its handle is valid.
     saveStateAfterFailure();
-    programDir = ShortText{};
+    stateDir = ShortText{};
   }
 
   std::string dir;
@@ -201,7 +201,7 @@ TEST_F(StateFileTest, ARunEndedByAFailureKeepsTheDatesItHandedOut) {
 }
 
 TEST_F(StateFileTest, AFileThatCannotBeCreatedIsReportedToTheCaller) {
-  programDir = programDir + "missing\\";
+  stateDir = stateDir + "missing\\";
   EXPECT_FALSE(readStateFile());
   EXPECT_TRUE(fake.files.empty());
 }
@@ -262,7 +262,7 @@ TEST_F(StateFileTest, AFileHeldPastTheWaitIsReportedAndLeftUnchanged) {
 }
 
 std::string escapedLine(const std::string& start) {
-  std::string targetPath = std::string(programDir.chars, programDir.length) + kStateFileName;
+  std::string targetPath = std::string(stateDir.chars, stateDir.length) + kStateFileName;
   std::string shown;
   for (char c : targetPath) shown += c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
   std::string escaped;

@@ -31,8 +31,13 @@ ShortText expandPath(const ShortText& path) {
   return upperCase(resolvePath(letter, rest, current));
 }
 
-// The state file lies beside the program.
-int userStateFolder(ShortText* folder) {
-  *folder = ShortText{};
+// The state file lies beside the program; a folder part of at most 67
+// characters, as DOS paths go.
+int stateFolder(ShortText* folder) {
+  *folder = programFolder(paramStr(0));
+  if (folder->length > 67) folder->length = 67;
   return 0;
 }
+
+// A folder of this target belongs to whoever runs the program.
+int checkPrivateFolder(const ShortText&) { return 0; }

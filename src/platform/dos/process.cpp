@@ -32,3 +32,6 @@ void pauseMilliseconds(int32_t milliseconds) {
   r.dx = static_cast<uint16_t>(microseconds & 0xFFFF);
   int15(r);
 }
+
+// Runs of this target are told apart by their clock readings alone.
+uint32_t runMark() { return 0; }

@@ -28,7 +28,10 @@ ShortText expandPath(const ShortText& path) {
 }
 
 // The state file lies beside the program.
-int userStateFolder(ShortText* folder) {
-  *folder = ShortText{};
+int stateFolder(ShortText* folder) {
+  *folder = programFolder(paramStr(0));
   return 0;
 }
+
+// A folder of this target belongs to whoever runs the program.
+int checkPrivateFolder(const ShortText&) { return 0; }

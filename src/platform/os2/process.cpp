@@ -7,3 +7,6 @@ bool releaseTimeSlice(int) { return false; }
 void exitProcess(int code) { DosExit(EXIT_PROCESS, static_cast<ULONG>(code)); }
 
 void pauseMilliseconds(int32_t milliseconds) { DosSleep(milliseconds < 0 ? 0 : static_cast<ULONG>(milliseconds)); }
+
+// Runs of this target are told apart by their clock readings alone.
+uint32_t runMark() { return 0; }

@@ -2,7 +2,9 @@
 
 #include "platform/linux_host/local_time.h"
 #include "platform/platform.h"
-#include "platform/shared/second_ticks.h"
+
+// 1995-01-01 00:00:00 UTC in seconds since 1970.
+static constexpr int64_t kUtcSecondsAt1995 = 788918400;
 
 void readLocalDate(int32_t* year, int32_t* month, int32_t* day) {
   const tm& now = localTimeNow();
@@ -19,35 +21,29 @@ void readLocalTime(int32_t* hour, int32_t* minute, int32_t* second) {
 }
 
 int32_t tickCount() {
-  // One reading gives date and time together, so midnight cannot fall between them.
-  const tm& now = localTimeNow();
-  return secondTicks(now.tm_year + 1900, now.tm_mon + 1, now.tm_mday, now.tm_hour, now.tm_min, now.tm_sec);
+  // From the UTC clock, as the message dates: a change of zone or of daylight
+  // saving time moves neither the elapsed time nor the serials' seed.
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  int64_t since1995 = static_cast<int64_t>(now.tv_sec) - kUtcSecondsAt1995;
+  return static_cast<int32_t>(static_cast<uint32_t>(since1995) * 18u);
 }
 
-int32_t utcOffsetMinutes(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute, int32_t second) {
-  // A zone's offset changes at whole minutes only: the messages of one minute
-  // share one answer.
-  static tm askedFor{};
-  static int32_t known = 0;
-  static bool any = false;
-  tm local{};
-  local.tm_year = year - 1900;
-  local.tm_mon = month - 1;
-  local.tm_mday = day;
-  local.tm_hour = hour;
-  local.tm_min = minute;
-  if (any && local.tm_year == askedFor.tm_year && local.tm_mon == askedFor.tm_mon &&
-      local.tm_mday == askedFor.tm_mday && local.tm_hour == askedFor.tm_hour && local.tm_min == askedFor.tm_min) {
-    return known;
-  }
-  askedFor = local;
-  local.tm_sec = second;
-  // The system decides whether daylight saving time is in force at that moment.
-  local.tm_isdst = -1;
-  time_t at = mktime(&local);
-  tm back{};
-  if (at == static_cast<time_t>(-1) || localtime_r(&at, &back) == nullptr) return 0;
-  known = static_cast<int32_t>(back.tm_gmtoff / 60);
-  any = true;
-  return known;
+int64_t utcClockSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return now.tv_sec;
+}
+
+LocalTime localTimeOf(int64_t utcSecond) {
+  const tm& at = localTimeAt(static_cast<time_t>(utcSecond));
+  LocalTime local;
+  local.year = at.tm_year + 1900;
+  local.month = at.tm_mon + 1;
+  local.day = at.tm_mday;
+  local.hour = at.tm_hour;
+  local.minute = at.tm_min;
+  local.second = at.tm_sec;
+  local.utcOffsetMinutes = static_cast<int32_t>(at.tm_gmtoff / 60);
+  return local;
 }

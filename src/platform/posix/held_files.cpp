@@ -29,7 +29,8 @@ int createNewFile(const ShortText& path, FileHandle* file) {
 }
 
 int openHeldFile(const ShortText& path, FileHandle* file) {
-  int code = openRegular(path, O_RDWR, file);
+  // A link in its place would make another file the one held and written.
+  int code = openRegular(path, O_RDWR | O_NOFOLLOW, file);
   if (code != 0) return code;
   return holdOpenedPath(descriptorOf(*file), toCPath(path).chars);
 }

@@ -73,27 +73,30 @@ ShortText expandPath(const ShortText& path) {
   return makeText(full.c_str(), full.size());
 }
 
-int userStateFolder(ShortText* folder) {
+int stateFolder(ShortText* folder) {
+  *folder = ShortText{};
   std::string base = stateHome();
-  if (base.empty()) {
-    *folder = makeText("~/.local/state");
-    return ENOENT;
-  }
+  if (base.empty()) return ENOENT;
+  std::string ours = base + "/qlume/";
+  if (ours.size() <= 245) *folder = makeText(ours.c_str(), ours.size());
   // The folders above ours as the user's umask makes them; ours private.
-  std::string sofar;
   for (size_t at = 1; at <= base.size(); ++at) {
     if (at == base.size() || base[at] == '/') {
-      sofar = base.substr(0, at);
-      int code = makeFolder(sofar, 0777);
-      if (code != 0) return *folder = makeText(sofar.c_str(), sofar.size()), code;
+      int code = makeFolder(base.substr(0, at), 0777);
+      if (code != 0) return code;
     }
   }
-  std::string ours = sofar + "/qlume";
-  int code = makeFolder(ours, 0700);
-  if (code != 0) return *folder = makeText(ours.c_str(), ours.size()), code;
-  ours += '/';
-  if (ours.size() > 245)
-    return *folder = makeText(ours.c_str(), ours.size()), ENAMETOOLONG;  // room for the state file's name
-  *folder = makeText(ours.c_str(), ours.size());
+  int code = makeFolder(base + "/qlume", 0700);
+  if (code != 0) return code;
+  return ours.size() > 245 ? ENAMETOOLONG : 0;  // room for the state file's name
+}
+
+int checkPrivateFolder(const ShortText& folder) {
+  // As ssh checks its folder: another user who may write here could put a
+  // link in place of the state file, or take it away.
+  struct stat st {};
+  if (stat(std::string(folder.chars, folder.length).c_str(), &st) != 0) return errno;
+  if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+  if (st.st_uid != geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) return EACCES;
   return 0;
 }

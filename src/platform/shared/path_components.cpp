@@ -42,3 +42,9 @@ ShortText resolvePath(char letter, const ShortText& rest, const ShortText& curre
   appendComponents(fromRoot, &full);
   return full;
 }
+
+ShortText programFolder(const ShortText& path) {
+  int end = path.length;
+  while (end > 0 && path.chars[end - 1] != '\\' && path.chars[end - 1] != ':') --end;
+  return makeText(path.chars, static_cast<size_t>(end));
+}

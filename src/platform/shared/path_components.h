@@ -9,3 +9,7 @@ bool isRelativePath(const ShortText& rest);
 /// relative rest goes behind current, that drive's current directory (without
 /// drive and leading backslash), and "." and ".." are resolved.
 ShortText resolvePath(char letter, const ShortText& rest, const ShortText& current);
+
+/// The folder part of a program's path, up to and including its last
+/// backslash or drive colon; empty when it has neither.
+ShortText programFolder(const ShortText& path);

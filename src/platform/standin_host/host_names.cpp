@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <set>
 
 namespace {
@@ -144,8 +145,13 @@ std::vector<std::string> shortNamesOf(const std::vector<std::string>& hostNames)
       needAlias.push_back(k);
     }
   }
+  // Names that share the first six characters of their alias base and their
+  // extension draw from one row of aliases: each row remembers how far it is
+  // taken, so a folder of such names costs one look per name, not a count from
+  // ~1 each time. Aliases are only ever added, so no number below is free again.
+  std::map<std::string, int> rowTakenTo;
   for (size_t k : needAlias) {
-    int n = 1;
+    int& n = rowTakenTo.try_emplace(aliasName(hostNames[k], 1), 1).first->second;
     while (taken.count(aliasName(hostNames[k], n)) != 0) ++n;
     shown[k] = aliasName(hostNames[k], n);
     taken.insert(shown[k]);

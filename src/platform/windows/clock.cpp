@@ -26,5 +26,6 @@ int32_t tickCount() {
   return secondTicks(now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond);
 }
 
-// The local clock is all this target knows of time: no zone, no offset.
-int32_t utcOffsetMinutes(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return 0; }
+// The local clock is all this target knows of time: no UTC, no zone.
+int64_t utcClockSeconds() { return 0; }
+LocalTime localTimeOf(int64_t) { return LocalTime{}; }

@@ -2,6 +2,7 @@
 
 #include "platform/platform.h"
 #include "platform/shared/c_path.h"
+#include "platform/shared/path_components.h"
 
 ShortText expandPath(const ShortText& path) {
   char full[1024];
@@ -28,7 +29,10 @@ ShortText expandPath(const ShortText& path) {
 }
 
 // The state file lies beside the program.
-int userStateFolder(ShortText* folder) {
-  *folder = ShortText{};
+int stateFolder(ShortText* folder) {
+  *folder = programFolder(paramStr(0));
   return 0;
 }
+
+// A folder of this target belongs to whoever runs the program.
+int checkPrivateFolder(const ShortText&) { return 0; }

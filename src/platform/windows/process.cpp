@@ -8,3 +8,6 @@ bool releaseTimeSlice(int) { return false; }
 void exitProcess(int code) { ExitProcess(static_cast<UINT>(code)); }
 
 void pauseMilliseconds(int32_t milliseconds) { Sleep(milliseconds < 0 ? 0 : static_cast<DWORD>(milliseconds)); }
+
+// Runs of this target are told apart by their clock readings alone.
+uint32_t runMark() { return 0; }
