@@ -40,12 +40,16 @@ struct FirstPacket {
   bool settled = true;
 };
 FirstPacket first;
+/// The input file being written, until it is linked in or taken back: a run
+/// that ends through a failure takes it back first.
+FileRun* current = nullptr;
 
 /// What became of the attempt to take a packet name for writing.
 enum class Taking {
   Opened,     ///< an existing file, now held under the working name
   Created,    ///< a new, empty file under the working name
   NameInUse,  ///< another run or a reader has it: take another name
+  NotAFile,   ///< a symbolic link or anything but a file of its own stands under the name
   Failed,     ///< neither could be done (a read-only folder, a folder under the name, ...)
 };
 
@@ -62,6 +66,7 @@ Taking takeOwnName(const ShortText& path, FileHandle* file) {
     if (code == 0) return Taking::Opened;
     FileFault fault = fileFault(code);
     if (fault == FileFault::Held) return Taking::NameInUse;
+    if (fault == FileFault::NotAFile) return Taking::NotAFile;
     if (fault != FileFault::Missing) return failedTaking(code);
     int made = createNewFile(path, file);
     if (made == 0) return Taking::Created;
@@ -79,7 +84,7 @@ Taking takeOwnName(const ShortText& path, FileHandle* file) {
 Taking takeTossersName(const ShortText& path, const ShortText& working, FileHandle* file) {
   int refusals = 0;
   for (int tries = 0; tries < kTakeTries; ++tries) {
-    int code = renameFile(path, working);
+    int code = claimFile(path, working);
     if (code == 0) {
       int opened = openHeldFile(working, file);
       if (opened == 0) return Taking::Opened;
@@ -96,6 +101,7 @@ Taking takeTossersName(const ShortText& path, const ShortText& working, FileHand
       if (made == 0) return Taking::Created;
       return fileFault(made) == FileFault::Exists ? Taking::NameInUse : failedTaking(made);
     }
+    if (fault == FileFault::NotAFile) return Taking::NotAFile;
     // Exists: another run holds the working name; Held: a reader has the file.
     if (fault != FileFault::Other) return Taking::NameInUse;
     // A tosser that takes the file in the middle of the renaming makes it fail
@@ -148,6 +154,12 @@ bool takeFirstPacket(FileRun& run, const RunSettings& settings) {
     reportOpen(kMarkFailed, "Packet name in use: ", settings.packetDir + name);
     run.failedPath = settings.packetDir + name;
     run.failureReason = "packet name in use";
+    return false;
+  }
+  if (taken == Taking::NotAFile) {
+    reportOpen(kMarkFailed, "Not a file of its own, left untouched: ", settings.packetDir + name);
+    run.failedPath = settings.packetDir + name;
+    run.failureReason = "not a file of its own, left untouched";
     return false;
   }
   if (taken == Taking::Failed) return false;
@@ -212,6 +224,7 @@ ShortText packetPath(const FileRun& run, const RunSettings& settings) { return s
 bool openPacket(FileRun& run, const RunSettings& settings) {
   if (!run.begun) {
     run.begun = true;
+    current = &run;
     if (first.open && !(first.asked == run.runPacketName)) publishPackets(settings);
     if (!first.open && !takeFirstPacket(run, settings)) return false;
     run.inFirstPacket = true;
@@ -240,7 +253,7 @@ bool openPacket(FileRun& run, const RunSettings& settings) {
 bool writeMessages(FileRun& run) {
   if (run.pending == 0) return true;
   // The dates these messages carry are kept before any of them is written.
-  storeHandedOutDates();
+  if (!storeHandedOutDates()) return false;
   uint32_t from = run.packetEnd - run.pending;
   std::memcpy(run.buffer + run.pending, kTerminator, 2);
   uint32_t skip = run.inFirstPacket && from == run.linkAt ? 2 : 0;
@@ -265,6 +278,7 @@ bool commitFile(FileRun& run, const RunSettings& settings) {
   if (!run.rollovers.empty() && !writeRolloverList(first.file, firstEnd + 2, run.rollovers)) return false;
   if (!writeBytesAt(first.file, run.linkAt, kLinkBytes, 2)) return false;
   // The file is done from here on: a run stopped now leaves the rest to the next.
+  current = nullptr;
   first.end = firstEnd;
   for (uint32_t serial : run.rollovers) {
     int code = kShortWrite;
@@ -284,6 +298,7 @@ bool commitFile(FileRun& run, const RunSettings& settings) {
 }
 
 void undoFile(FileRun& run, const RunSettings& settings) {
+  current = nullptr;
   if (run.packetOpen) {
     run.packetOpen = false;
     truncateFile(run.packet, 0);
@@ -298,6 +313,8 @@ void undoFile(FileRun& run, const RunSettings& settings) {
 }
 
 void publishPackets(const RunSettings& settings) {
+  // A run that ends through a failure in the middle of a file takes it back.
+  if (current != nullptr) undoFile(*current, settings);
   // A packet a file is half written into waits for the next run, which
   // finishes or takes back that file.
   if (!first.open || !first.settled) return;

@@ -1,4 +1,5 @@
 #include "packet/per_file_run.h"
+#include "packet/rollover_record.h"
 
 #include <cstdlib>
 
@@ -60,6 +61,8 @@ int32_t writePacket(FileRun& run, const RunSettings& settings) {
   if (!openPacket(run, settings)) return packetFailed(run, settings);
   run.messageHeader = messageHeaderFor(run.header, settings.isNetmail);
   for (;;) {
+    // A run asked to stop takes the file back; the driver then ends it.
+    if (stopSignal() != 0) return 0;
     encodeMessageHeader(run.messageHeader, reinterpret_cast<uint8_t*>(currentMessage(run)));
     run.messageLength = kMessageHeaderSize;
     composeMessage(run, settings);
@@ -139,14 +142,17 @@ int32_t processFile(ShortText inputPath, ShortText packetName, const RunSettings
   run.runPacketName = packetName;
   run.messageLimit = static_cast<uint32_t>(settings.messageSizeKb) * 1024 - kPacketHeaderSize;
   run.bufferSize = run.messageLimit + kMessageBufferSlack + kWriteBatchBytes;
+  lastPacketFault = 0;
   int32_t total = postText(run, inputPath, settings);
   // The file's result ends its Writing line, or stands alone where none was written.
   consoleFinishLine(total == 0 ? kMarkFailed : kMarkDone);
   if (total != 0) return total;
   if (run.failureReason != nullptr) {
     reportFailure(run.failedPath, run.failureReason);
-  } else {
+  } else if (run.failureCode != 0) {
     reportFailure(run.failedPath, run.failureCode);
+  } else {
+    reportFailure(run.failedPath.length > 0 ? run.failedPath : inputPath, "not posted");
   }
   return 0;
 }

@@ -80,7 +80,7 @@ int closeFile(FileHandle file);
 int deleteFile(const ShortText& path);
 
 /// What a failed opening, creation or renaming ran into, read from the target's result code.
-enum class FileFault { Other, Missing, Exists, Held };
+enum class FileFault { Other, Missing, Exists, Held, NotAFile };
 /// Classifies a result code of createNewFile, openHeldFile or renameFile.
 FileFault fileFault(int code);
 
@@ -92,6 +92,11 @@ int createNewFile(const ShortText& path, FileHandle* file);
 int openHeldFile(const ShortText& path, FileHandle* file);
 /// Gives a file a new name; fails when `to` exists (never replaces a file) or `from` is gone.
 int renameFile(const ShortText& from, const ShortText& to);
+/// Renames like renameFile a file that no other process may have open: fails
+/// (FileFault::Held) while another opener has it, and on Linux, where that
+/// cannot be seen, when it was read since it last changed or got its name (a
+/// tosser reads a packet, closes it and only then deletes it by name).
+int claimFile(const ShortText& from, const ShortText& to);
 
 // ---- directory search ------------------------------------------------------
 
@@ -159,9 +164,13 @@ LocalTime localTimeOf(int64_t utcSecond);
 
 /// Free memory in bytes as the target counts it, at most 2147483647.
 int32_t freeMemory();
-/// A value that tells this run apart from any other at the same moment, of the
-/// same user or another: on Linux a mix of the user and the process id. 0 on
-/// the other targets, whose runs are told apart by the clock alone.
+/// The signal that asked the run to stop (Linux: SIGINT, SIGTERM, SIGHUP), 0
+/// while none did; the other targets answer 0.
+int stopSignal();
+
+/// A value that tells the runs of two users apart, who each have a state file
+/// of their own: on Linux a mix of the user id. 0 on the other targets, whose
+/// runs share the program's state file and are told apart by the clock alone.
 uint32_t runMark();
 /// Ends the process with the exit code.
 [[noreturn]] void exitProcess(int code);

@@ -70,6 +70,17 @@ void cleanUpAfterFailure() {
   saveStateAfterFailure();
 }
 
+// A run asked to stop (on Linux by SIGINT, SIGTERM or SIGHUP) ends as a failed
+// one does, between files or once the file it was writing is taken back, with
+// 128 + the signal as exit code.
+void stopIfAsked() {
+  int signal = stopSignal();
+  if (signal == 0) return;
+  cleanUpAfterFailure();
+  consoleFlushUnchecked();
+  endProgram(128 + signal);
+}
+
 // The tick count and the clock's Timestamp of one second. The clock is read
 // again behind the tick (twice at most) until it shows the second it showed
 // before: a tick of one second with the clock of the next would lower the
@@ -155,8 +166,10 @@ void runProgram() {
     fatalError(makeText("Can't find input file"), paramStr(1), makeText("no file matches"));
   }
   do {
+    stopIfAsked();
     postFile(directory + foundName, foundName);
   } while (findNext(&foundName));
+  stopIfAsked();
 
   // Every packet the run wrote gets its name: the run is done with them.
   publishPackets(settings);

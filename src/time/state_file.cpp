@@ -68,8 +68,9 @@ int makeStateFile(const ShortText& name) {
   int closed = closeFile(file);
   if (code == 0) code = closed;
   if (code != 0) {
+    // Left short, the new file would only be taken over again: it goes.
     deleteFile(made);
-    return code;
+    ioFailureExit(code);
   }
   return renameFile(made, name);
 }
@@ -133,10 +134,11 @@ bool readStateFile() {
   return true;
 }
 
-void storeHandedOutDates() {
-  if (!stateOpen || lastTimestamp == storedTimestamp) return;
-  checkIo(writeRecord(stateFile, lastTimestamp));
+bool storeHandedOutDates() {
+  if (!stateOpen || lastTimestamp == storedTimestamp) return true;
+  if (writeRecord(stateFile, lastTimestamp) != 0) return false;
   storedTimestamp = lastTimestamp;
+  return true;
 }
 
 void writeStateFile() {

@@ -32,6 +32,26 @@ MESSAGE_STRINGS = (('date', 20), ('to_name', 36), ('from_name', 36), ('subject',
 DOS_TAIL_LIMIT = 127
 
 
+def read_unseen(path):
+    """The file's bytes, read without changing its access time where the
+    system allows it (the owner, or root)."""
+    try:
+        fd = os.open(path, os.O_RDONLY | os.O_NOATIME)
+    except PermissionError:
+        fd = os.open(path, os.O_RDONLY)
+    with os.fdopen(fd, 'rb') as f:
+        return f.read()
+
+
+def copy_unseen(src, dst):
+    """Copies a file with its times, as they were before the copy read it."""
+    before = os.stat(src)
+    pathlib.Path(dst).write_bytes(read_unseen(src))
+    os.chmod(dst, before.st_mode & 0o7777)
+    os.utime(dst, ns=(before.st_atime_ns, before.st_mtime_ns))
+    return dst
+
+
 def fault_library():
     return harness.build_dir() / 'tests' / 'faults' / 'write_fault.so'
 
@@ -71,8 +91,8 @@ class Workspace(harness.Workspace):
         copy = Workspace(self.target, self.bin.name, self.work.name)
         shutil.rmtree(copy.bin)
         shutil.rmtree(copy.work)
-        shutil.copytree(self.bin, copy.bin, symlinks=True)
-        shutil.copytree(self.work, copy.work, symlinks=True)
+        shutil.copytree(self.bin, copy.bin, symlinks=True, copy_function=copy_unseen)
+        shutil.copytree(self.work, copy.work, symlinks=True, copy_function=copy_unseen)
         if os.path.isdir(self.state_home):
             shutil.copytree(self.state_home, copy.state_home, symlinks=True)
         return copy
@@ -126,12 +146,15 @@ class Workspace(harness.Workspace):
         return self.state_path.read_bytes() if self.state_path.is_file() else None
 
     def files(self, folder=None):
-        """Every file under folder (work/ by default): relative name -> bytes."""
+        """Every file under folder (work/ by default): relative name -> bytes.
+        Read as the program reads its own files, leaving the access times as
+        they are: on Linux a packet read since it last changed may be a
+        tosser's, and the program does not take it back for appending."""
         top = pathlib.Path(folder or self.work)
         found = {}
         for path in sorted(top.rglob('*')):
             if path.is_file() and not path.is_symlink():
-                found[str(path.relative_to(top))] = path.read_bytes()
+                found[str(path.relative_to(top))] = read_unseen(path)
         return found
 
     def packets(self, folder=None):

@@ -25,9 +25,7 @@ SENDER = '-F,2:5020/1'
 NAMED = 'daily001.pkt'
 FILES_PER_RUN = 3
 ROUNDS = 3
-# Generated names; one named packet joins once a claimed packet shows whether a
-# tosser read it.
-PACKETS = (None,)
+PACKETS = (None, NAMED)
 
 
 class TosserLoop:

@@ -12,6 +12,8 @@
  *               alternatives are separated by "|": .qlw|.qlp
  *   tally=PATH  keep the number of counted writes, as a decimal text, in PATH
  *   kill=K      the process kills itself with SIGKILL instead of the K-th write
+ *   term=K      the process sends itself SIGTERM before the K-th write, which
+ *               it then makes (a stop asked for in the middle of a posting)
  *   stop=K      the process stops itself with SIGSTOP before the K-th write, which
  *               it makes once continued (a run held still at a known moment)
  *   stdout=K    the K-th write to standard output (from 1) fails with ENOSPC,
@@ -35,6 +37,7 @@ static long failFrom;       /* 0: never */
 static long failCount = -1; /* -1: for ever */
 static long killAt;         /* 0: never */
 static long stopAt;         /* 0: never */
+static long termAt;         /* 0: never */
 static long stdoutFailAt;   /* 0: never */
 static long stdoutWrites;
 static int shortFirst;
@@ -54,6 +57,7 @@ static void configure(void) {
     else if (strncmp(word, "count=", 6) == 0) failCount = atol(word + 6);
     else if (strncmp(word, "kill=", 5) == 0) killAt = atol(word + 5);
     else if (strncmp(word, "stop=", 5) == 0) stopAt = atol(word + 5);
+    else if (strncmp(word, "term=", 5) == 0) termAt = atol(word + 5);
     else if (strncmp(word, "stdout=", 7) == 0) stdoutFailAt = atol(word + 7);
     else if (strcmp(word, "short") == 0) shortFirst = 1;
     else if (strncmp(word, "suffix=", 7) == 0) snprintf(suffix, sizeof suffix, "%s", word + 7);
@@ -103,6 +107,7 @@ static ssize_t allowance(int fd, size_t count) {
   keepTally();
   if (counted == killAt) kill(getpid(), SIGKILL);
   if (counted == stopAt) kill(getpid(), SIGSTOP);
+  if (counted == termAt) kill(getpid(), SIGTERM);
   if (failFrom <= 0 || counted < failFrom) return (ssize_t)count;
   if (failCount >= 0 && counted >= failFrom + failCount) return (ssize_t)count;
   if (shortFirst && counted == failFrom && count >= 2) return (ssize_t)(count / 2);

@@ -47,8 +47,15 @@ TEST_F(PosixFiles, ResultCodesReadAsFaults) {
     int code;
     FileFault fault;
   } cases[] = {
-      {ENOENT, FileFault::Missing},   {ENOTDIR, FileFault::Missing}, {EEXIST, FileFault::Exists},
-      {EWOULDBLOCK, FileFault::Held}, {EACCES, FileFault::Other},    {EISDIR, FileFault::Other},
+      {ENOENT, FileFault::Missing},
+      {ENOTDIR, FileFault::Missing},
+      {EEXIST, FileFault::Exists},
+      {EWOULDBLOCK, FileFault::Held},
+      {EACCES, FileFault::Other},
+      {EISDIR, FileFault::Other},
+      // A symbolic link, or a name that is neither a file nor a folder.
+      {ELOOP, FileFault::NotAFile},
+      {EINVAL, FileFault::NotAFile},
   };
   for (const auto& c : cases) EXPECT_EQ(fileFault(c.code), c.fault) << c.code;
 }

@@ -401,6 +401,14 @@ int stateFolder(ShortText* folder) {
   *folder = makeText(program.c_str(), program.rfind('\\') + 1);
   return 0;
 }
+int32_t utcOffsetMinutes(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return 0; }
+
+// The rename of a file another process has open already fails here.
+int claimFile(const ShortText& from, const ShortText& to) { return renameFile(from, to); }
+
+// Nothing here asks a run to stop part way.
+int stopSignal() { return 0; }
+
 int checkPrivateFolder(const ShortText&) { return 0; }
 int64_t utcClockSeconds() { return 0; }
 LocalTime localTimeOf(int64_t) { return LocalTime{}; }

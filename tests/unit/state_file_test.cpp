@@ -171,11 +171,11 @@ TEST_F(StateFileTest, ARunWaitsWhileAnotherMakesTheFileAndReadsWhatItMade) {
 TEST_F(StateFileTest, HandedOutDatesAreStoredOnceEachBeforeTheirMessages) {
   readStateFile();
   size_t opened = fake.recordFilesOpened.size();
-  storeHandedOutDates();  // nothing handed out yet: nothing written
+  EXPECT_TRUE(storeHandedOutDates());  // nothing handed out yet: nothing written
   EXPECT_EQ(fakeFileBytes(path), std::string(4, '\0'));
   Timestamp first = nextTimestamp();
   nextTimestamp();
-  storeHandedOutDates();
+  EXPECT_TRUE(storeHandedOutDates());
   EXPECT_EQ(fakeFileBytes(path), std::string("\x38\x19\x6d\x09", 4));
   EXPECT_EQ(first, 158144823);
   // The file stays held: stored in place, not opened again.

@@ -162,3 +162,6 @@ int renameFile(const ShortText& from, const ShortText& to) {
   if (probed == 0) closeFile(probe);
   return probed == 0 || probed == 32 ? 80 : 5;
 }
+
+// The rename of a file another process has open already fails here.
+int claimFile(const ShortText& from, const ShortText& to) { return renameFile(from, to); }

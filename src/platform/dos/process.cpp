@@ -33,5 +33,8 @@ void pauseMilliseconds(int32_t milliseconds) {
   int15(r);
 }
 
+// Nothing here asks a run to stop part way.
+int stopSignal() { return 0; }
+
 // Runs of this target are told apart by their clock readings alone.
 uint32_t runMark() { return 0; }

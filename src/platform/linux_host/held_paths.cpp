@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -47,11 +48,54 @@ int createHeldPath(const char* path, int* fd) {
   return EWOULDBLOCK;
 }
 
-int renameHeldPath(const char* from, const char* to) {
-  int fd = open(from, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return errno;
-  int code = holdOpenedPath(fd, from);
+// Opens path with flags, never through a symbolic link, without touching its
+// access time where the system lets the owner ask for that; keeps a regular
+// file only.
+static int openRegularNoFollow(const char* path, int flags, int* fd) {
+  int opened = open(path, flags | O_NOFOLLOW | O_NOATIME | O_CLOEXEC | O_NONBLOCK);
+  if (opened < 0 && errno == EPERM) opened = open(path, flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (opened < 0) return errno;
+  struct stat st {};
+  if (fstat(opened, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(opened);
+    return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+  }
+  *fd = opened;
+  return 0;
+}
+
+int openOwnFile(const char* path, int* fd) { return openRegularNoFollow(path, O_RDWR, fd); }
+
+// True when the file was read since it last changed.
+static bool readSinceChanged(int fd) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return false;
+  return st.st_atim.tv_sec > st.st_mtim.tv_sec ||
+         (st.st_atim.tv_sec == st.st_mtim.tv_sec && st.st_atim.tv_nsec > st.st_mtim.tv_nsec);
+}
+
+// Sets the change time a second and the access time two seconds back from now:
+// any read from now on leaves the access time past the change time.
+static void markUnread(int fd) {
+  struct timespec now {};
+  clock_gettime(CLOCK_REALTIME, &now);
+  struct timespec times[2] = {now, now};
+  times[0].tv_sec -= 2;
+  times[1].tv_sec -= 1;
+  futimens(fd, times);
+}
+
+int renameHeldPath(const char* from, const char* to, ReadCheck check) {
+  int fd = -1;
+  int code = openRegularNoFollow(from, O_RDONLY, &fd);
   if (code != 0) return code;
+  code = holdOpenedPath(fd, from);
+  if (code != 0) return code;
+  if (check == ReadCheck::Refuse && readSinceChanged(fd)) {
+    close(fd);
+    return EWOULDBLOCK;
+  }
+  markUnread(fd);
   if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) != 0) {
     code = errno;
     // A file system without the flag: a link fails when the name exists.

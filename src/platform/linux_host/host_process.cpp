@@ -20,6 +20,26 @@ size_t readProgramPath(char* buffer, size_t size) {
 
 void ignoreBrokenPipe() { signal(SIGPIPE, SIG_IGN); }
 
+void ignoreFileSizeLimit() { signal(SIGXFSZ, SIG_IGN); }
+
+static volatile sig_atomic_t stopSignal = 0;
+
+// Async-signal-safe: it only notes the signal; the run looks at it where it
+// can take back what it is writing.
+static void noteStopSignal(int number) { stopSignal = number; }
+
+void catchStopSignals() {
+  struct sigaction action {};
+  action.sa_handler = noteStopSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGHUP, &action, nullptr);
+}
+
+int caughtStopSignal() { return stopSignal; }
+
 void sleepMilliseconds(uint64_t milliseconds) {
   timespec left{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000};
   while (nanosleep(&left, &left) != 0 && errno == EINTR) {

@@ -119,3 +119,6 @@ int renameFile(const ShortText& from, const ShortText& to) {
   bool exists = code == 0 || code == static_cast<int>(ERROR_SHARING_VIOLATION);
   return static_cast<int>(exists ? ERROR_FILE_EXISTS : rc);
 }
+
+// The rename of a file another process has open already fails here.
+int claimFile(const ShortText& from, const ShortText& to) { return renameFile(from, to); }

@@ -18,4 +18,8 @@ void startPlatform(int argc, char** argv) {
   storedParams[0] = programPath(argc > 0 ? argv[0] : nullptr);
   // A reader that went away is a failed write (EPIPE), reported like any other.
   ignoreBrokenPipe();
+  ignoreFileSizeLimit();
+  // A run asked to stop ends as a failed one does: the file it is writing
+  // taken back, its packets named, its state file written.
+  catchStopSignals();
 }

@@ -16,6 +16,9 @@ FileFault fileFault(int code) {
       return FileFault::Exists;
     case EWOULDBLOCK:
       return FileFault::Held;
+    case ELOOP:
+    case EINVAL:
+      return FileFault::NotAFile;
     default:
       return FileFault::Other;
   }
@@ -29,12 +32,18 @@ int createNewFile(const ShortText& path, FileHandle* file) {
 }
 
 int openHeldFile(const ShortText& path, FileHandle* file) {
-  // A link in its place would make another file the one held and written.
-  int code = openRegular(path, O_RDWR | O_NOFOLLOW, file);
+  int fd = -1;
+  int code = openOwnFile(toCPath(path).chars, &fd);
   if (code != 0) return code;
-  return holdOpenedPath(descriptorOf(*file), toCPath(path).chars);
+  code = holdOpenedPath(fd, toCPath(path).chars);
+  if (code == 0) file->value = fd;
+  return code;
 }
 
 int renameFile(const ShortText& from, const ShortText& to) {
   return renameHeldPath(toCPath(from).chars, toCPath(to).chars);
+}
+
+int claimFile(const ShortText& from, const ShortText& to) {
+  return renameHeldPath(toCPath(from).chars, toCPath(to).chars, ReadCheck::Refuse);
 }

@@ -134,10 +134,14 @@ static HostError heldError(int code) {
 }
 
 HostError hostOpenHeld(const ResolvedPath& path, int* fd) {
+  if (!path.exists) return HostError::FileNotFound;
+  if ((path.entry.attributes & (kAttrDirectory | kAttrReadOnly)) != 0) return HostError::AccessDenied;
+  // A held file is one to change or to rename: never one a symbolic link
+  // points at, wherever that is.
   int opened = -1;
-  HostError error = hostOpenResolved(path, HostAccess::ReadWrite, &opened);
-  if (error != HostError::None) return error;
-  int code = holdOpenedPath(opened, path.hostPath.c_str());
+  int code = openOwnFile(path.hostPath.c_str(), &opened);
+  if (code != 0) return code == ELOOP || code == EINVAL ? HostError::AccessDenied : hostErrorOf(code, -1);
+  code = holdOpenedPath(opened, path.hostPath.c_str());
   if (code == 0) *fd = opened;
   return heldError(code);
 }

@@ -117,7 +117,11 @@ std::string hostCommandText(int argc, char** argv) {
   return text;
 }
 
-void hostIgnoreBrokenPipe() { ignoreBrokenPipe(); }
+void hostIgnoreBrokenPipe() {
+  ignoreBrokenPipe();
+  // A write past ulimit -f fails as a full disk does, and is taken back.
+  ignoreFileSizeLimit();
+}
 
 void hostYield() { sched_yield(); }
 

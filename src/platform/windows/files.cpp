@@ -129,3 +129,6 @@ int openHeldFile(const ShortText& path, FileHandle* file) {
 int renameFile(const ShortText& from, const ShortText& to) {
   return MoveFileA(toCPath(from).chars, toCPath(to).chars) ? 0 : lastError();
 }
+
+// The rename of a file another process has open already fails here.
+int claimFile(const ShortText& from, const ShortText& to) { return renameFile(from, to); }
