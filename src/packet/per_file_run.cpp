@@ -1,5 +1,4 @@
 #include "packet/per_file_run.h"
-#include "packet/rollover_record.h"
 
 #include <cstdlib>
 
@@ -8,6 +7,7 @@
 #include "console/io_failure.h"
 #include "packet/message.h"
 #include "packet/packet_file.h"
+#include "packet/rollover_record.h"
 #include "platform/platform.h"
 #include "text/case_map.h"
 #include "text/idle.h"
