@@ -19,6 +19,7 @@ build=${QLUME_FUZZ_BUILD_DIR:-${QLUME_BUILD_DIR:-$top/build}-fuzz}
 targets=(
   "fuzz_address address 256"
   "fuzz_text_lines text_lines 4096"
+  "fuzz_text_lines_lnx text_lines 4096"
   "fuzz_command_line_w32 command_line 1024"
   "fuzz_command_line_os2 command_line 1024"
   "fuzz_command_line_dos command_line 256"

@@ -312,6 +312,8 @@ void undoFile(FileRun& run, const RunSettings& settings) {
   if (first.open) first.settled = restoreTerminator(first.file, first.end);
 }
 
+bool runHoldsFirstPacket() { return first.open; }
+
 void publishPackets(const RunSettings& settings) {
   // A run that ends through a failure in the middle of a file takes it back.
   if (current != nullptr) undoFile(*current, settings);

@@ -31,6 +31,9 @@ bool leaveFullPacket(FileRun& run, const RunSettings& settings);
 bool commitFile(FileRun& run, const RunSettings& settings);
 /// Takes back everything the input file wrote: every packet is as it was.
 void undoFile(FileRun& run, const RunSettings& settings);
+/// True while the run holds its first packet: an earlier file of the run got
+/// that far, memory test included.
+bool runHoldsFirstPacket();
 /// Gives the run's first packet its name (or removes it when it got no message);
 /// the run is done with it. A name taken meanwhile gets a line on the console.
 /// A packet that an input file is half written into (a run that ends in the

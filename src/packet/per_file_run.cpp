@@ -91,8 +91,9 @@ int32_t writePacket(FileRun& run, const RunSettings& settings) {
 // Posts the text; the bytes written, 0 when nothing was posted.
 int32_t postText(FileRun& run, const ShortText& inputPath, const RunSettings& settings) {
   // The memory test asks for the message limit and 512 bytes; the larger buffer
-  // is then checked by its allocation.
-  if (!enoughMemory(static_cast<int32_t>(run.messageLimit + 512))) {
+  // is then checked by its allocation. Every file of a run asks for the same:
+  // once a file got as far as the run's first packet, the answer stands.
+  if (!runHoldsFirstPacket() && !enoughMemory(static_cast<int32_t>(run.messageLimit + 512))) {
     noteFailure(run, inputPath, 0, "not enough memory");
     return 0;
   }

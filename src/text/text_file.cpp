@@ -6,13 +6,14 @@
 
 #include "console/io_failure.h"
 #include "platform/target.h"
+#include "text/byte_masks.h"
 #include "text/utf8.h"
 
 namespace {
 
 constexpr uint32_t kReadBufferSize = 64 * 1024;
-// The line copy reads eight bytes at a time, up to seven behind the text.
-constexpr uint32_t kReadSlack = 8;
+// The line pass reads 64 bytes at a time, up to 63 behind the text.
+constexpr uint32_t kReadSlack = 64;
 constexpr char kCtrlZ = 0x1A;
 constexpr char kCr = '\r';
 constexpr char kLf = '\n';
@@ -44,17 +45,6 @@ uint32_t fill(TextFile& text, uint32_t want) {
 
 constexpr bool kWatchUtf8 = kBehaviours.utf8Cuts || kBehaviours.charsetKludge;
 
-// The first piece of a line longer than 255 bytes: through its last blank
-// among the first 255, or 255 bytes where there is none; on Linux not inside
-// a UTF-8 character that continues at next, the byte behind them.
-uint32_t pieceLength(const char* line, char next) {
-  for (uint32_t n = kMaxTextLine; n > 0; --n) {
-    if (line[n - 1] == kBlank) return n;
-  }
-  if constexpr (kWatchUtf8) return utf8PieceEnd(line, kMaxTextLine, static_cast<uint8_t>(next));
-  return kMaxTextLine;
-}
-
 // Notes what a line with bytes above 0x7F holds; once a text is known not to
 // be UTF-8, its lines need no more looking at.
 void noteLine(TextFile& text, const char* line, uint32_t n) {
@@ -64,54 +54,156 @@ void noteLine(TextFile& text, const char* line, uint32_t n) {
   text.notUtf8 = !scan.valid;
 }
 
-// ---- eight bytes at a time --------------------------------------------------
+// ---- 64 bytes at a time ----------------------------------------------------
 
-constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
-constexpr uint64_t kOnes = 0x0101010101010101ull;
+constexpr uint32_t kBlock = 64;
 
-uint64_t load8(const char* p) {
-  uint64_t v;
-  std::memcpy(&v, p, 8);
-  return v;
+// mask without the bits below k (all of them when k is 64).
+uint64_t bitsFrom(uint64_t mask, uint32_t k) { return k < kBlock ? mask & (~0ull << k) : 0; }
+
+// The stops of the block at b: CR, LF and NUL, none at or past end.
+uint64_t stopsAt(const char* b, const char* end) {
+  uint64_t stops = lineStopBits(b);
+  auto valid = static_cast<uint32_t>(end - b);
+  return valid < kBlock ? stops & ((1ull << valid) - 1) : stops;
 }
 
-void store8(char* p, uint64_t v) { std::memcpy(p, &v, 8); }
-
-// The high bit of each byte of v that is not zero; no carry crosses a byte.
-uint64_t nonZeroBytes(uint64_t v) { return ((v & kLow7) + kLow7) | v; }
-
-// The high bit of each byte that is a CR, a LF or a NUL.
-uint64_t stopBytes(uint64_t v) {
-  return ~(nonZeroBytes(v) & nonZeroBytes(v ^ (kOnes * kCr)) & nonZeroBytes(v ^ (kOnes * kLf))) & ~kLow7;
+// Copies count bytes, 64 at a time: up to 63 more are read and written.
+void copyBlocks(char* to, const char* from, uint32_t count) {
+  for (uint32_t k = 0; k < count; k += kBlock) copy64(to + k, from + k);
 }
 
-// The position in memory of the first byte that mask marks.
-uint32_t firstMarked(uint64_t mask) {
-  if constexpr (std::endian::native == std::endian::little) return static_cast<uint32_t>(std::countr_zero(mask)) / 8;
-  return static_cast<uint32_t>(std::countl_zero(mask)) / 8;
+// The first piece of a line longer than 255 bytes: through its last blank
+// among the first 255 of copy (where NULs are blanks already), or 255 bytes
+// where there is none; on Linux not inside a UTF-8 character that continues
+// at next, the byte behind them.
+uint32_t pieceLength(const char* copy, char next) {
+  for (uint32_t k = kMaxTextLine / kBlock + 1; k-- > 0;) {
+    uint64_t blanks = blankBits(copy + k * kBlock);
+    if (k == kMaxTextLine / kBlock) blanks &= (1ull << (kMaxTextLine % kBlock)) - 1;
+    if (blanks != 0) return k * kBlock + static_cast<uint32_t>(63 - std::countl_zero(blanks)) + 1;
+  }
+  if constexpr (kWatchUtf8) return utf8PieceEnd(copy, kMaxTextLine, static_cast<uint8_t>(next));
+  return kMaxTextLine;
 }
 
-// Copies the bytes at from to to until a CR or LF, at most window bytes, NULs
-// as blanks; gives the count before the line end, window when none came. It
-// reads and writes up to seven bytes beyond what it gives. With kWatch, seen
-// collects the bits of every byte it loaded: whether any was above 0x7F.
+// Where a pass over the read buffer stands: the line being copied, and the
+// block of 64 bytes whose stops are being walked.
+struct LinePass {
+  const char* line;  // the current line's first byte
+  const char* rest;  // its first byte not yet copied
+  char* out;         // where that byte goes
+  const char* block;
+  uint64_t stops;    // the block's stops not yet walked
+  uint64_t high;     // Linux: the block's bytes above 0x7F from the line on
+  bool highEarlier;  // Linux: the line had such a byte in an earlier block
+};
+
+// Starts the walk of the block at b.
 template <bool kWatch>
-uint32_t copyLine(const char* from, char* to, uint32_t window, uint64_t& seen) {
-  uint32_t n = 0;
+void enterBlock(LinePass& pass, const char* b, const char* end) {
+  pass.block = b;
+  pass.stops = stopsAt(b, end);
+  if constexpr (kWatch) pass.high = highBits(b);
+}
+
+// Copies the rest of the current line up to at (no stop among them): 64 bytes
+// at once, more only for a long line.
+void copyRest(LinePass& pass, const char* at) {
+  auto count = static_cast<uint32_t>(at - pass.rest);
+  copy64(pass.out, pass.rest);
+  if (count > kBlock) copyBlocks(pass.out + kBlock, pass.rest + kBlock, count - kBlock);
+  pass.out += count;
+  pass.rest = at;
+}
+
+// Ends the current line of n bytes, whose copy ends at pass.out, and starts
+// the next one at next; gives the bytes taken into dest.
+template <bool kWatch>
+uint32_t endLine(TextFile& text, LinePass& pass, uint32_t n, bool high, const char* next, const char* dest) {
+  if (kWatch && high) noteLine(text, pass.out - n, n);
+  *pass.out++ = kCr;
+  pass.line = pass.rest = next;
+  pass.highEarlier = false;
+  return static_cast<uint32_t>(pass.out - dest);
+}
+
+// The current line has no end among its first 256 bytes: its first piece
+// goes out, and the walk starts again behind it. Gives the bytes taken.
+template <bool kWatch>
+uint32_t takePiece(TextFile& text, LinePass& pass, const char* dest, const char* end) {
+  // Every stop before the cut has been walked, so what remains is plain bytes.
+  copyRest(pass, pass.line + kMaxTextLine + 1);
+  char* lineOut = pass.out - (kMaxTextLine + 1);
+  uint32_t piece = pieceLength(lineOut, pass.line[kMaxTextLine]);
+  bool high = pass.highEarlier || pass.high != 0;
+  pass.out = lineOut + piece;
+  uint32_t done = endLine<kWatch>(text, pass, piece, high, pass.line + piece, dest);
+  enterBlock<kWatch>(pass, pass.line, end);
+  return done;
+}
+
+// Takes lines from the read buffer into dest + done while done is below room
+// and a line starts before wholeEnd; gives where the next line starts.
+template <bool kWatch>
+const char* copyLines(TextFile& text, const char* from, const char* end, const char* wholeEnd, char* dest,
+                      uint32_t& done, uint32_t room) {
+  LinePass pass{from, from, dest + done, nullptr, 0, 0, false};
+  enterBlock<kWatch>(pass, from, end);
   for (;;) {
-    uint64_t v = load8(from + n);
-    store8(to + n, v);
-    if constexpr (kWatch) seen |= v;
-    uint64_t stops = stopBytes(v);
-    if (stops == 0) {
-      n += 8;
-      if (n >= window) return window;
+    if (pass.stops == 0) {
+      // No stop in the rest of the block: the line goes on into the next
+      // block, or is too long, or the text's end ends it.
+      const char* next = pass.block + kBlock;
+      if constexpr (kWatch) pass.highEarlier = pass.highEarlier || pass.high != 0;
+      if (next < end && static_cast<uint32_t>(next - pass.line) <= kMaxTextLine) {
+        enterBlock<kWatch>(pass, next, end);
+        continue;
+      }
+      if (next < end || static_cast<uint32_t>(end - pass.line) > kMaxTextLine) {
+        done = takePiece<kWatch>(text, pass, dest, end);
+        if (done >= room || pass.line >= wholeEnd) return pass.line;
+        continue;
+      }
+      auto n = static_cast<uint32_t>(end - pass.line);
+      copyRest(pass, end);
+      done = endLine<kWatch>(text, pass, n, pass.highEarlier, end, dest);
+      return end;
+    }
+    const char* at = pass.block + std::countr_zero(pass.stops);
+    pass.stops &= pass.stops - 1;
+    auto n = static_cast<uint32_t>(at - pass.line);
+    if (n > kMaxTextLine) {
+      done = takePiece<kWatch>(text, pass, dest, end);
+      if (done >= room || pass.line >= wholeEnd) return pass.line;
       continue;
     }
-    n += firstMarked(stops);
-    if (n >= window) return window;
-    if (from[n] != '\0') return n;
-    to[n++] = kBlank;
+    copyRest(pass, at);
+    if (*at == '\0') {
+      // A NUL reads as a blank; the line goes on.
+      *pass.out++ = kBlank;
+      pass.rest = at + 1;
+      continue;
+    }
+    // A CR, a LF or a CR LF ends the line.
+    const char* next = at + 1;
+    if (*at == kCr && next < end && *next == kLf) {
+      ++next;
+      pass.stops &= pass.stops - 1;
+    }
+    bool high = false;
+    if constexpr (kWatch) {
+      auto k = static_cast<uint32_t>(at - pass.block);
+      high = pass.highEarlier || (pass.high & ((1ull << k) - 1)) != 0;
+      pass.high = bitsFrom(pass.high, static_cast<uint32_t>(next - pass.block));
+    }
+    done = endLine<kWatch>(text, pass, n, high, next, dest);
+    if (done >= room || next >= wholeEnd) return next;
+    if (next >= pass.block + kBlock) {
+      // The line ended on the block's last byte, or its LF is the next block's first.
+      enterBlock<kWatch>(pass, pass.block + kBlock, end);
+      pass.stops = bitsFrom(pass.stops, static_cast<uint32_t>(next - pass.block));
+    }
   }
 }
 
@@ -139,29 +231,10 @@ uint32_t readTextLines(TextFile& text, char* dest, uint32_t room) {
   // unless the text ends first.
   constexpr uint32_t kWhole = kMaxTextLine + 2;
   while (done < room && fill(text, kWhole) > 0) {
-    // Held in locals: the copy's stores could otherwise alias them.
     const char* from = text.buffer + text.start;
-    const char* const end = text.buffer + text.end;
-    const char* const wholeEnd = text.ended ? end : end - (kWhole - 1);
-    while (done < room && from < wholeEnd) {
-      char* to = dest + done;
-      auto avail = static_cast<uint32_t>(end - from);
-      uint32_t window = avail < kMaxTextLine + 1 ? avail : kMaxTextLine + 1;
-      uint64_t seen = 0;
-      uint32_t n = copyLine<kWatchUtf8>(from, to, window, seen);
-      uint32_t taken = n;
-      if (n < window) {
-        taken = n + 1;
-        if (from[n] == kCr && taken < avail && from[taken] == kLf) ++taken;
-      } else if (window > kMaxTextLine) {
-        n = taken = pieceLength(to, from[kMaxTextLine]);
-      }
-      // Only a line that showed a byte above 0x7F is looked at again.
-      if (kWatchUtf8 && (seen & ~kLow7) != 0) noteLine(text, to, n);
-      to[n] = kCr;
-      done += n + 1;
-      from += taken;
-    }
+    const char* end = text.buffer + text.end;
+    const char* wholeEnd = text.ended ? end : end - (kWhole - 1);
+    from = copyLines<kWatchUtf8>(text, from, end, wholeEnd, dest, done, room);
     text.start = static_cast<uint32_t>(from - text.buffer);
   }
   return done;

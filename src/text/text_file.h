@@ -20,8 +20,8 @@ struct TextFile {
 /// The longest line a text gives; a longer one is broken into pieces.
 inline constexpr uint32_t kMaxTextLine = 255;
 /// What readTextLines may write beyond room: the last line and its CR, and up
-/// to seven bytes more, as it copies eight bytes at a time.
-inline constexpr uint32_t kTextLinesSlack = kMaxTextLine + 1 + 8;
+/// to 63 bytes more, as it copies 64 bytes at a time.
+inline constexpr uint32_t kTextLinesSlack = kMaxTextLine + 1 + 64;
 
 /// Opens path for reading and allocates the read buffer; a result code.
 int openText(TextFile& text, const ShortText& path);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-std::vector<std::string> modelLines(const std::string& bytes) {
+std::vector<std::string> modelLines(const std::string& bytes, size_t (*unbroken)(const std::string& piece, char next)) {
   constexpr size_t kMaxLine = 255;
   std::string text = bytes.substr(0, bytes.find('\x1A'));
   std::replace(text.begin(), text.end(), '\0', ' ');
@@ -15,6 +15,9 @@ std::vector<std::string> modelLines(const std::string& bytes) {
     while (end - pos > kMaxLine) {
       size_t blank = text.rfind(' ', pos + kMaxLine - 1);
       size_t piece = blank != std::string::npos && blank >= pos ? blank + 1 - pos : kMaxLine;
+      if (piece == kMaxLine && text[pos + kMaxLine - 1] != ' ' && unbroken != nullptr) {
+        piece = unbroken(text.substr(pos, kMaxLine), text[pos + kMaxLine]);
+      }
       lines.push_back(text.substr(pos, piece));
       pos += piece;
     }

@@ -73,6 +73,23 @@ std::string lines(size_t count, std::initializer_list<size_t> widths, const std:
   return text;
 }
 
+/// A line of every width from 0 to widest, ended by end.
+std::string sweep(size_t widest, const std::string& end) {
+  std::string text;
+  for (size_t w = 0; w <= widest; ++w) text += std::string(w, static_cast<char>('a' + w % 26)) + end;
+  return text;
+}
+
+/// A line of width bytes with the given byte at the given places.
+std::string marked(std::initializer_list<size_t> places, size_t width, char byte) {
+  std::string line(width, 'm');
+  for (size_t k : places) line[k] = byte;
+  return line;
+}
+
+std::string nulsAt(std::initializer_list<size_t> places, size_t width) { return marked(places, width, '\0'); }
+std::string blanksAt(std::initializer_list<size_t> places, size_t width) { return marked(places, width, ' '); }
+
 TEST_F(TextLinesTest, TakesWhatLineByLineTakes) {
   const std::string edge(kReadBuffer - 100, 'e');
   const struct {
@@ -97,6 +114,25 @@ TEST_F(TextLinesTest, TakesWhatLineByLineTakes) {
       {"LF CR and CR CR LF", lines(300, {0, 20, 7}, "\n\r") + lines(300, {5, 0}, "\r\r\n")},
       {"long lines with blanks", lines(40, {400, 700}, " x\n") + lines(40, {200}, "  ")},
       {"pieces across the buffer's edge", edge + std::string(400, 'p') + "\r\n" + lines(300, {600}, " \n")},
+      // The reader looks at 64 bytes at once: every line end, NUL and break
+      // must come out the same wherever it falls in such a block.
+      {"every width from 0 to 130, CR LF", sweep(130, "\r\n")},
+      {"every width from 0 to 130, LF", sweep(130, "\n")},
+      {"every width from 0 to 130, CR", sweep(130, "\r")},
+      {"CR at a block's last byte, its LF the next one's first",
+       std::string(63, 'c') + "\r\n" + std::string(62, 'd') + "\r\n\r\n" + std::string(127, 'e') + "\r\n"},
+      {"NULs at a block's edges", nulsAt({0, 1, 62, 63, 64, 65, 127, 128, 254, 255, 256}, 300) + "\r\n"},
+      {"NULs only", std::string(300, '\0') + "\r\n" + std::string(64, '\0')},
+      {"a blank at the 255th byte and past it",
+       std::string(254, 'x') + " " + std::string(10, 'y') + "\r\n" + std::string(255, 'x') + " z\r\n"},
+      {"blanks at a block's edges in a long line", blanksAt({63, 64, 127, 191, 192}, 700) + "\n"},
+      {"a line of 255 bytes ending at the buffer's edge",
+       std::string(kReadBuffer - 257, 'f') + "\r\n" + std::string(255, 'g') + "\r\n" + lines(10, {3}, "\r\n")},
+      {"pieces of 255 breaking at every block position", lines(20, {256, 319, 320, 321, 511, 512, 766}, "\r\n")},
+      {"bytes above 127 and UTF-8 at the break",
+       lines(10, {40}, "\xC3\xA9\r\n") + std::string(254, 'u') + "\xE2\x82\xAC\xFF\x80 tail\r\n"},
+      {"no line end after a long line at the text's end", lines(3, {10}, "\r\n") + std::string(600, 'n')},
+      {"a CR as the text's last byte", lines(3, {70}, "\r\n") + std::string(70, 'r') + "\r"},
   };
   for (const auto& c : cases) {
     putFakeFile(path, c.bytes);
