@@ -24,16 +24,25 @@ void consoleStatus(uint8_t mark);
 /// Ends the line (CR LF; LF on Linux); it goes out with the next consoleFlush,
 /// or earlier when the held-back output fills its buffer.
 void consoleEndLine();
+/// Adds a name (of a file, a folder, a packet): on Linux its control bytes and
+/// backslashes escaped as ls shows them (\n, \033, \\), so that no name can
+/// move the cursor or forge a line; elsewhere as it is.
+void consolePutName(const ShortText& name);
+/// Hands bytes to put in pieces, with every control byte and backslash
+/// replaced by its escape as consolePutName shows it.
+void consoleEscaped(const char* bytes, uint32_t count, void (*put)(const char* bytes, uint32_t count));
 /// Leaves the line put since the last line end open (the progress line), for
-/// consoleResultMark to finish: with a CR behind it on the three OEM targets;
-/// on a Linux terminal as it stands; in a Linux pipe or file held back whole,
-/// so that a log gets it once, finished, as a line of its own.
+/// consoleFinishLine to finish. How it waits is chosen once per run: with a CR
+/// behind it on the three OEM targets; on a Linux terminal as it stands; in a
+/// Linux pipe or file held back whole, so that a log gets it once, finished.
 void consoleLeaveOpen();
-/// Ends the open line as it stands, its own mark kept; nothing when none is open.
-void consoleCloseOpenLine();
-/// Puts "[" and the mark over the open line's bracket and mark and ends the
-/// line; where no line is open, the two stand alone on their line.
-void consoleResultMark(uint8_t mark);
+/// Ends the open line as it stands (its own mark kept) and leaves a report, its
+/// mark, text and a name, open in its place: the file's result mark lands on it.
+void consoleReport(uint8_t mark, const char* text, const ShortText& name);
+/// Ends the file's result line: "[" and the mark over the open line's bracket
+/// and mark (the Writing line, or a report in its place), or alone on a line
+/// when none is open.
+void consoleFinishLine(uint8_t mark);
 /// The bytes that end a line on this target.
 const char* consoleLineEnd();
 /// Writes everything held back, at once; a failure ends the run.

@@ -108,7 +108,7 @@ bool prepareHeaders(FileRun& run, const RunSettings& s) {
   fillHeaderDate(run.header);
   run.headStrings = charText('\0') + cut(s.toName, kMaxNameLength) + '\0' + cut(s.fromName, kMaxNameLength) + '\0' +
                     cut(s.subject, kMaxSubjectLength) + '\0';
-  if (kTarget == Target::Linux) {
+  if (kBehaviours.charsetKludge) {
     Utf8Scan head = scanUtf8(run.headStrings.chars, run.headStrings.length);
     Utf8Scan origin = scanUtf8(s.origin.chars, s.isNetmail ? 0 : s.origin.length);
     run.headHighBytes = head.highBytes || origin.highBytes;
@@ -161,10 +161,9 @@ void composeMessage(FileRun& run, const RunSettings& s) {
   appendToMessage(run, lines.bytes + split, lines.length - split);
   // Linux: the zone of this message's date, and where its charset line goes
   // once the body has shown what it holds.
-  uint32_t kludgesEnd = 0;
-  if (kTarget == Target::Linux) {
-    append(run, timeZoneLine(lastTimestamp));
-    kludgesEnd = run.bufferFill;
+  if (kBehaviours.zoneKludge) append(run, timeZoneLine(lastTimestamp));
+  uint32_t kludgesEnd = run.bufferFill;
+  if (kBehaviours.charsetKludge) {
     run.input.highBytes = false;
     run.input.notUtf8 = false;
   }
@@ -180,7 +179,7 @@ void composeMessage(FileRun& run, const RunSettings& s) {
     run.bufferFill += taken;
     run.messageLength += taken;
   }
-  if (kTarget == Target::Linux) {
+  if (kBehaviours.charsetKludge) {
     bool highBytes = run.headHighBytes || run.input.highBytes;
     bool utf8 = !run.headNotUtf8 && !run.input.notUtf8;
     if (highBytes && utf8) insertUtf8Kludge(run, kludgesEnd);

@@ -53,6 +53,11 @@ enum class Taking {
   Failed,     ///< neither could be done (a read-only folder, a folder under the name, ...)
 };
 
+Taking failedTaking(int code) {
+  lastPacketFault = code;
+  return Taking::Failed;
+}
+
 // Takes a name that is its own working name (no tossers' name): the file under
 // it, held, or a new one.
 Taking takeOwnName(const ShortText& path, FileHandle* file) {
@@ -62,11 +67,11 @@ Taking takeOwnName(const ShortText& path, FileHandle* file) {
     FileFault fault = fileFault(code);
     if (fault == FileFault::Held) return Taking::NameInUse;
     if (fault == FileFault::NotAFile) return Taking::NotAFile;
-    if (fault != FileFault::Missing) return Taking::Failed;
+    if (fault != FileFault::Missing) return failedTaking(code);
     int made = createNewFile(path, file);
     if (made == 0) return Taking::Created;
     // Made by another run between the two calls: look again.
-    if (fileFault(made) != FileFault::Exists) return Taking::Failed;
+    if (fileFault(made) != FileFault::Exists) return failedTaking(made);
   }
   return Taking::NameInUse;
 }
@@ -88,13 +93,13 @@ Taking takeTossersName(const ShortText& path, const ShortText& working, FileHand
       if (fault == FileFault::Missing) continue;
       // Still open for a reader: it is the reader's. Anything else: not ours.
       giveNameBack(makeText(""), working, path, false, nullptr);
-      return fault == FileFault::Held ? Taking::NameInUse : Taking::Failed;
+      return fault == FileFault::Held ? Taking::NameInUse : failedTaking(opened);
     }
     FileFault fault = fileFault(code);
     if (fault == FileFault::Missing) {
       int made = createNewFile(working, file);
       if (made == 0) return Taking::Created;
-      return fileFault(made) == FileFault::Exists ? Taking::NameInUse : Taking::Failed;
+      return fileFault(made) == FileFault::Exists ? Taking::NameInUse : failedTaking(made);
     }
     if (fault == FileFault::NotAFile) return Taking::NotAFile;
     // Exists: another run holds the working name; Held: a reader has the file.
@@ -102,7 +107,7 @@ Taking takeTossersName(const ShortText& path, const ShortText& working, FileHand
     // A tosser that takes the file in the middle of the renaming makes it fail
     // once; a file that cannot be renamed (a folder, a read-only folder) fails
     // every time.
-    if (++refusals >= kRefusals) return Taking::Failed;
+    if (++refusals >= kRefusals) return failedTaking(code);
   }
   return Taking::NameInUse;
 }
@@ -111,14 +116,8 @@ Taking takeTossersName(const ShortText& path, const ShortText& working, FileHand
 void drawFreshName(ShortText& name) { newPacketName(name); }
 
 // Ends the open line as it stands and leaves a report open in its place, for
-// the driver's result mark.
-void reportOpen(uint8_t mark, const char* text, const ShortText& name) {
-  consoleCloseOpenLine();
-  consoleStatus(mark);
-  consolePut(text);
-  consolePut(shownName(name));
-  consoleLeaveOpen();
-}
+// the file's result mark.
+void reportOpen(uint8_t mark, const char* text, const ShortText& name) { consoleReport(mark, text, shownName(name)); }
 
 // Writes the header and a terminator into the open, empty packet file.
 bool startPacket(FileHandle file, const FileRun& run) {
@@ -139,6 +138,8 @@ bool takeFirstPacket(FileRun& run, const RunSettings& settings) {
   ShortText asked = run.runPacketName;
   if (isReservedName(asked)) {
     reportOpen(kMarkFailed, "Name kept for packets being written, not used: ", settings.packetDir + asked);
+    run.failedPath = settings.packetDir + asked;
+    run.failureReason = "name kept for packets being written, not used";
     return false;
   }
   ShortText name = asked;
@@ -151,10 +152,14 @@ bool takeFirstPacket(FileRun& run, const RunSettings& settings) {
   }
   if (taken == Taking::NameInUse) {
     reportOpen(kMarkFailed, "Packet name in use: ", settings.packetDir + name);
+    run.failedPath = settings.packetDir + name;
+    run.failureReason = "packet name in use";
     return false;
   }
   if (taken == Taking::NotAFile) {
     reportOpen(kMarkFailed, "Not a file of its own, left untouched: ", settings.packetDir + name);
+    run.failedPath = settings.packetDir + name;
+    run.failureReason = "not a file of its own, left untouched";
     return false;
   }
   if (taken == Taking::Failed) return false;
@@ -182,9 +187,11 @@ bool takeFirstPacket(FileRun& run, const RunSettings& settings) {
     closeFile(first.file);
     // Not ours to keep under the working name.
     giveNameBack(settings.packetDir, workingName(name), name, false, nullptr);
-    // The report then stays open as the Writing line did: the driver's result
+    // The report then stays open as the Writing line did: the file's result
     // mark "[-" lands on the report's own "[-".
     reportOpen(kMarkFailed, "Not a packet, left untouched: ", settings.packetDir + name);
+    run.failedPath = settings.packetDir + name;
+    run.failureReason = "not a packet, left untouched";
     return false;
   }
   return true;
@@ -232,7 +239,7 @@ bool openPacket(FileRun& run, const RunSettings& settings) {
     int code = createNewFile(pendingPath(settings.packetDir, run.packetSerial), &run.packet);
     if (code == 0) break;
     // Another run's rolled-over packet of the same name, however unlikely.
-    if (fileFault(code) != FileFault::Exists || draws == kNameDraws) return false;
+    if (fileFault(code) != FileFault::Exists || draws == kNameDraws) return lastPacketFault = code, false;
     run.packetSerial = newPacketName(run.runPacketName);
   }
   run.packetOpen = true;
@@ -378,3 +385,5 @@ int publishRolledOver(const ShortText& folder, uint32_t serial, ShortText* given
   giveNameBack(folder, pending, name, true, given);
   return 0;
 }
+
+int packetFault() { return lastPacketFault; }

@@ -22,6 +22,8 @@ ShortText packetPath(const FileRun& run, const RunSettings& settings);
 bool openPacket(FileRun& run, const RunSettings& settings);
 /// Puts the pending messages into the packet; false when a write fell short.
 bool writeMessages(FileRun& run);
+/// The result code of the packet operation that failed last (for its report).
+int packetFault();
 /// Leaves the full packet for the next one; false when a write fell short.
 bool leaveFullPacket(FileRun& run, const RunSettings& settings);
 /// Links the whole input file in, then gives the packets it rolled over to

@@ -3,9 +3,11 @@
 #include <cstdlib>
 
 #include "console/console.h"
+#include "console/error_report.h"
 #include "console/io_failure.h"
 #include "packet/message.h"
 #include "packet/packet_file.h"
+#include "packet/rollover_record.h"
 #include "platform/platform.h"
 #include "text/case_map.h"
 #include "text/idle.h"
@@ -19,11 +21,25 @@ namespace {
 constexpr uint8_t kSpinnerMarks[8] = {kMarkDot,   kMarkSquare, kMarkHash,   kMarkBlock,
                                       kMarkShade, kMarkHash,   kMarkSquare, kMarkDot};
 
+// Notes why the file is not posted: the file that failed and how.
+void noteFailure(FileRun& run, const ShortText& path, int code, const char* reason = nullptr) {
+  if (run.failedPath.length > 0 || run.failureReason != nullptr) return;  // the first cause counts
+  run.failedPath = path;
+  run.failureCode = code;
+  run.failureReason = reason;
+}
+
+// A packet operation failed: the packet is named, with what the system said.
+int32_t packetFailed(FileRun& run, const RunSettings& settings) {
+  noteFailure(run, packetPath(run, settings), packetFault());
+  return 0;
+}
+
 // The Writing line goes out before its packet is touched; a result code.
 int printWritingLine(const FileRun& run, const RunSettings& s) {
   consoleStatus(kSpinnerMarks[spinnerCounter % 8]);
   consolePut("Writing: ");
-  consolePut(shownName(run.runPacketName));
+  consolePutName(shownName(run.runPacketName));
   consolePut(makeText(" (") + s.fromAddress + " -> " + s.toAddress);
   if (!(s.packetDestination == s.toAddress)) {
     consolePut(" via ");
@@ -42,7 +58,7 @@ int32_t writePacket(FileRun& run, const RunSettings& settings) {
   if (run.consoleFailure != 0) return 0;
   idleIfDue();
   ++spinnerCounter;
-  if (!openPacket(run, settings)) return 0;
+  if (!openPacket(run, settings)) return packetFailed(run, settings);
   run.messageHeader = messageHeaderFor(run.header, settings.isNetmail);
   for (;;) {
     // A run asked to stop takes the file back; the driver then ends it.
@@ -60,11 +76,11 @@ int32_t writePacket(FileRun& run, const RunSettings& settings) {
     // of pending ones: a batch goes out once past that, and when the packet
     // is done.
     if (atEnd || full || run.pending > kWriteBatchBytes) {
-      if (!writeMessages(run)) return 0;
+      if (!writeMessages(run)) return packetFailed(run, settings);
     }
     if (!atEnd && !full) continue;
     if (!atEnd) {
-      if (!leaveFullPacket(run, settings)) return 0;
+      if (!leaveFullPacket(run, settings)) return packetFailed(run, settings);
       run.packetSerial = newPacketName(run.runPacketName);
       run.morePackets = true;
     }
@@ -72,21 +88,24 @@ int32_t writePacket(FileRun& run, const RunSettings& settings) {
   }
 }
 
-}  // namespace
-
-int32_t processFile(ShortText inputPath, ShortText packetName, const RunSettings& settings) {
-  FileRun run;
-  run.runPacketName = packetName;
-  run.messageLimit = static_cast<uint32_t>(settings.messageSizeKb) * 1024 - kPacketHeaderSize;
-  run.bufferSize = run.messageLimit + kMessageBufferSlack + kWriteBatchBytes;
+// Posts the text; the bytes written, 0 when nothing was posted.
+int32_t postText(FileRun& run, const ShortText& inputPath, const RunSettings& settings) {
   // The memory test asks for the message limit and 512 bytes; the larger buffer
   // is then checked by its allocation. Every file of a run asks for the same:
   // once a file got as far as the run's first packet, the answer stands.
-  if (!runHoldsFirstPacket() && !enoughMemory(static_cast<int32_t>(run.messageLimit + 512))) return 0;
-  if (openText(run.input, inputPath) != 0) return 0;
+  if (!runHoldsFirstPacket() && !enoughMemory(static_cast<int32_t>(run.messageLimit + 512))) {
+    noteFailure(run, inputPath, 0, "not enough memory");
+    return 0;
+  }
+  int opened = openText(run.input, inputPath);
+  if (opened != 0) {
+    noteFailure(run, inputPath, opened);
+    return 0;
+  }
   run.buffer = static_cast<char*>(std::malloc(run.bufferSize));
   if (run.buffer == nullptr) {
     closeText(run.input);
+    noteFailure(run, inputPath, 0, "not enough memory");
     return 0;
   }
   run.partNumber = 0;
@@ -103,14 +122,38 @@ int32_t processFile(ShortText inputPath, ShortText packetName, const RunSettings
       if (total > INT32_MAX) total = INT32_MAX;
     } while (run.morePackets);
   } else {
+    noteFailure(run, inputPath, 0, "not enough memory");
     run.lastResult = 0;
   }
   std::free(run.buffer);
   closeText(run.input);
-  if (run.lastResult == 0 || !commitFile(run, settings)) {
+  if (run.lastResult != 0 && !commitFile(run, settings)) packetFailed(run, settings);
+  if (run.lastResult == 0 || run.failedPath.length > 0) {
     undoFile(run, settings);
     if (run.consoleFailure != 0) ioFailureExit(run.consoleFailure);
     return 0;
   }
   return static_cast<int32_t>(total);
+}
+
+}  // namespace
+
+int32_t processFile(ShortText inputPath, ShortText packetName, const RunSettings& settings) {
+  FileRun run;
+  run.runPacketName = packetName;
+  run.messageLimit = static_cast<uint32_t>(settings.messageSizeKb) * 1024 - kPacketHeaderSize;
+  run.bufferSize = run.messageLimit + kMessageBufferSlack + kWriteBatchBytes;
+  lastPacketFault = 0;
+  int32_t total = postText(run, inputPath, settings);
+  // The file's result ends its Writing line, or stands alone where none was written.
+  consoleFinishLine(total == 0 ? kMarkFailed : kMarkDone);
+  if (total != 0) return total;
+  if (run.failureReason != nullptr) {
+    reportFailure(run.failedPath, run.failureReason);
+  } else if (run.failureCode != 0) {
+    reportFailure(run.failedPath, run.failureCode);
+  } else {
+    reportFailure(run.failedPath.length > 0 ? run.failedPath : inputPath, "not posted");
+  }
+  return 0;
 }

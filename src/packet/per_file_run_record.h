@@ -61,6 +61,11 @@ struct FileRun {
   bool morePackets = false;
   int32_t lastResult = 0;
   int consoleFailure = 0;  ///< result code of a console write that failed
+  /// Why the file was not posted, for its report: the file that failed and the
+  /// result code, or a reason in words where there is no code.
+  ShortText failedPath;
+  int failureCode = 0;
+  const char* failureReason = nullptr;
 };
 
 /// Bytes the MessageBuffer holds beyond messageLimit: one more line, the longest

@@ -53,10 +53,15 @@ bool readRecord(FileHandle file, uint32_t size, const char* mark, uint32_t* star
 
 }  // namespace
 
+int lastPacketFault = 0;
+
 bool writeBytesAt(FileHandle file, uint32_t position, const void* bytes, uint32_t count) {
   checkIo(seekFile(file, position));
   uint32_t written = 0;
-  return writeFile(file, bytes, count, &written) == 0 && written == count;
+  int code = writeFile(file, bytes, count, &written);
+  if (code == 0 && written == count) return true;
+  lastPacketFault = code != 0 ? code : kShortWrite;
+  return false;
 }
 
 bool writeRolloverList(FileHandle file, uint32_t position, const std::vector<uint32_t>& serials) {

@@ -11,6 +11,9 @@
 
 /// Writes count bytes at position; false when fewer were stored.
 bool writeBytesAt(FileHandle file, uint32_t position, const void* bytes, uint32_t count);
+/// The result code of the packet write, opening or creation that failed last,
+/// for the report of a file not posted.
+extern int lastPacketFault;
 
 /// In the packet the input file started in, ahead of the two bytes that link
 /// its messages in: the serials of the names of the packets it rolled over to.

@@ -31,6 +31,12 @@ bool consoleIsTerminal();
 /// True when the console shows UTF-8 (the locale's character set, Linux only);
 /// false where it shows the OEM code page's bytes.
 bool consoleShowsUtf8();
+/// Writes the bytes unchanged to standard error, at once; a result code. Linux
+/// only, where every failure is named there too; the other targets write nothing.
+int errorWriteBytes(const char* bytes, uint32_t count);
+/// The system's own words for a result code (Linux: strerror), empty where the
+/// target has none.
+ShortText systemErrorText(int code);
 
 // ---- command line ----------------------------------------------------------
 

@@ -24,6 +24,64 @@ inline constexpr TargetTexts kTargetTexts = kTarget == Target::Windows ? TargetT
 /// What separates the folders of a path: '/' on Linux, '\\' elsewhere.
 inline constexpr char kPathSeparator = kTarget == Target::Linux ? '/' : '\\';
 
+/// What a target does its own way, each by name: portable code asks for the
+/// behaviour it means, never for the target. The Windows, OS/2 and DOS
+/// programs share one row; the Linux program follows its system's habits.
+struct TargetBehaviours {
+  const char* lineEnd;      ///< the console's line end
+  bool utf8Marks;           ///< marks written as UTF-8 where the console shows UTF-8
+  bool openLineHeldInPipe;  ///< the Writing line goes out once, whole, where no terminal shows it
+  bool charsetKludge;       ///< CHRS for UTF-8 text, and -C to declare a charset
+  bool zoneKludge;          ///< TZUTC with each message's offset from UTC
+  bool utf8Cuts;            ///< names, subject and long lines cut between UTF-8 characters
+  bool slashSwitches;       ///< "/" starts a switch (else it starts a path)
+  bool driveColon;          ///< a ":" ends a drive in a path
+  bool lowerCaseNames;      ///< names shown lower-cased on the console
+  bool escapedNames;        ///< control bytes of a name shown escaped on the console
+  bool infoOptions;         ///< --help, -h, -? and --version answer and end the run
+  bool loudFailures;        ///< every failure named on standard error; exit 2 for a file not posted
+  bool severalInputs;       ///< every word not a switch is an input, "-" is standard input
+  bool valueInNextWord;     ///< a switch letter alone takes the next word as its value
+  bool userStateFolder;     ///< the state file in the user's state folder, not beside the program
+};
+
+/// The row the Windows, OS/2 and DOS programs share.
+inline constexpr TargetBehaviours kOemBehaviours{.lineEnd = "\r\n",
+                                                 .utf8Marks = false,
+                                                 .openLineHeldInPipe = false,
+                                                 .charsetKludge = false,
+                                                 .zoneKludge = false,
+                                                 .utf8Cuts = false,
+                                                 .slashSwitches = true,
+                                                 .driveColon = true,
+                                                 .lowerCaseNames = true,
+                                                 .escapedNames = false,
+                                                 .infoOptions = false,
+                                                 .loudFailures = false,
+                                                 .severalInputs = false,
+                                                 .valueInNextWord = false,
+                                                 .userStateFolder = false};
+
+/// The Linux program's row.
+inline constexpr TargetBehaviours kLinuxBehaviours{.lineEnd = "\n",
+                                                   .utf8Marks = true,
+                                                   .openLineHeldInPipe = true,
+                                                   .charsetKludge = true,
+                                                   .zoneKludge = true,
+                                                   .utf8Cuts = true,
+                                                   .slashSwitches = false,
+                                                   .driveColon = false,
+                                                   .lowerCaseNames = false,
+                                                   .escapedNames = true,
+                                                   .infoOptions = true,
+                                                   .loudFailures = true,
+                                                   .severalInputs = true,
+                                                   .valueInNextWord = true,
+                                                   .userStateFolder = true};
+
+/// This build's behaviours.
+inline constexpr TargetBehaviours kBehaviours = kTarget == Target::Linux ? kLinuxBehaviours : kOemBehaviours;
+
 /// The program's name and version, as its identification texts show them.
 inline constexpr const char* kProgramName = "Q-Lume";
 inline constexpr const char* kVersion = "0.06";

@@ -30,8 +30,6 @@ constexpr int32_t kMaxPacketKb = 2097151;  // the largest kB count whose bytes f
 // The Windows and OS/2 splitters keep blanks that stood between the user's
 // quotes inside one parameter, and only there; DOS splits at every blank.
 constexpr bool kQuotedBlanksStay = kTarget != Target::Dos;
-// A switch starts with "-", or "/" where a path cannot: on Linux "/" starts a path.
-constexpr bool kSlashSwitches = kTarget != Target::Linux;
 constexpr CharSet kNoDelimiters{};
 
 bool endedAtComma(const SwitchScan& s) {
@@ -106,7 +104,8 @@ const SwitchRow kSwitchTable[kSwitchCount] = {
 
 namespace {
 
-bool startsSwitch(char c) { return c == '-' || (kSlashSwitches && c == '/'); }
+// A switch starts with "-", or "/" where a path cannot: on Linux "/" starts a path.
+bool startsSwitch(char c) { return c == '-' || (kBehaviours.slashSwitches && c == '/'); }
 
 // The row of a switch letter, or none.
 const SwitchRow* findSwitch(char letter) {
@@ -115,6 +114,22 @@ const SwitchRow* findSwitch(char letter) {
   }
   return nullptr;
 }
+
+// Linux: a word of two dashes and more is an option of its own; one that is
+// not known is named whole.
+void refuseLongOption(const ShortText& word) {
+  if (!kBehaviours.infoOptions || word.length < 3 || word.chars[1] != '-') return;
+  fatalError(makeText("Unknown option: ") + word);
+}
+
+}  // namespace
+
+bool takesNextWord(const ShortText& word) {
+  return kBehaviours.valueInNextWord && word.length == 2 && word.chars[0] == '-' &&
+         findSwitch(lowerChar(word.chars[1])) != nullptr;
+}
+
+namespace {
 
 void walkSwitches(int first, int last) {
   bool switchesSeen[256] = {};
@@ -125,6 +140,7 @@ void walkSwitches(int first, int last) {
     if (s.paramText.length == 0 || !startsSwitch(s.paramText.chars[0])) continue;
     // A lone "-" or "/" names no switch at all.
     if (s.paramText.length < 2) fatalError(makeText("Invalid parameter: -"));
+    refuseLongOption(s.paramText);
     char letter = lowerChar(s.paramText.chars[1]);
     ShortText shown = upperCase(charText(letter));
     uint8_t key = static_cast<uint8_t>(letter);
@@ -132,6 +148,11 @@ void walkSwitches(int first, int last) {
     switchesSeen[key] = true;
     const SwitchRow* row = findSwitch(letter);
     if (row == nullptr) fatalError(makeText("Invalid parameter: -") + shown);
+    // "-S Weekly": the letter alone takes the next word as its value.
+    if (takesNextWord(s.paramText) && index < last) {
+      s.paramText = s.paramText + paramStr(index + 1);
+      s.paramIndex = ++index;
+    }
     s.quoted = s.paramText.length >= 3 && s.paramText.chars[2] == '"';
     row->read(s);
     index = s.paramIndex;

@@ -1,6 +1,7 @@
 #include "run/driver.h"
 
 #include "console/console.h"
+#include "console/error_report.h"
 #include "console/program_end.h"
 #include "packet/leftovers.h"
 #include "packet/packet_file.h"
@@ -9,6 +10,7 @@
 #include "platform/target.h"
 #include "run/exit.h"
 #include "run/run_settings.h"
+#include "run/switch_table.h"
 #include "text/case_map.h"
 #include "text/idle.h"
 #include "text/path_parts.h"
@@ -20,20 +22,45 @@ int32_t runStartTick = 0;
 
 namespace {
 
-// Linux: --help or --version as the only parameter answers on standard output
+// A file was not posted: the Linux program ends with its own code for that.
+bool someFileNotPosted = false;
+constexpr int kExitNotPosted = 2;
+
+bool isHelpOption(const ShortText& word) { return word == "--help" || word == "-h" || word == "-?"; }
+
+// Linux: --help, -h or -? anywhere, or --version, answers on standard output
 // and ends the run with exit code 0, before the banner, as GNU programs do.
+// A word that is the value of a switch given alone is no option.
 void answerInfoOption() {
-  if (paramCount() != 1) return;
-  ShortText option = paramStr(1);
-  if (option == "--help") {
+  bool help = false;
+  bool version = false;
+  for (int n = 1; n <= paramCount() && n <= kMaxParamCount; ++n) {
+    ShortText word = paramStr(n);
+    if (takesNextWord(word)) {
+      ++n;
+      continue;
+    }
+    help = help || isHelpOption(word);
+    version = version || word == "--version";
+  }
+  if (help) {
     putUsageScreen();
-  } else if (option == "--version") {
+  } else if (version) {
     consoleLine(releaseText());
   } else {
     return;
   }
   consoleFlush();
   endProgram(0);
+}
+
+// The state file's folder cannot be made or the file cannot be opened: on
+// Linux standard error names it, its cause, and where the folder comes from.
+[[noreturn]] void stateFileFailed(const ShortText& path, int code) {
+  ShortText cause = failureText(code);
+  if (kBehaviours.userStateFolder)
+    cause = cause + " (the state folder: $XDG_STATE_HOME/qlume, else ~/.local/state/qlume)";
+  fatalError(makeText("Can't create tempfile"), path, cause);
 }
 
 // A run that ends through a failed operation gives its packets their names
@@ -75,7 +102,7 @@ void startUp() {
   setFailureCleanup(cleanUpAfterFailure);
   setFileOpenMode(kStateFileMode);
   if (kTarget == Target::Dos && inOs2DosSession()) setWindowTitle();
-  if (kTarget == Target::Linux) answerInfoOption();
+  if (kBehaviours.infoOptions) answerInfoOption();
   consoleLine("");
   consoleLine(releaseText());
   // A console that cannot be written ends the run here, before the state file
@@ -85,7 +112,8 @@ void startUp() {
   if (paramCount() < 1) fatalError(makeText("Too few parameters"));
   // Beside the program, or on Linux in the user's state folder: an installed
   // program's folder is not the user's to write.
-  if (!findStateFolder() || !readStateFile()) fatalError(makeText("Can't create tempfile"));
+  if (!findStateFolder()) stateFileFailed(stateDir, stateFileFault);
+  if (!readStateFile()) stateFileFailed(stateDir + kStateFileName, stateFileFault);
   seedRunClocks();
   parseCommandLine();
 }
@@ -94,10 +122,10 @@ void postFile(const ShortText& inputPath, const ShortText& foundName) {
   lastIdleTick = tickCount();
   consoleStatus(kMarkDone);
   consolePut("Processing: ");
-  consoleLine(shownName(foundName));
-  int32_t result = processFile(inputPath, settings.packetName, settings);
-  // Over the open progress line the result replaces its bracket and mark.
-  consoleResultMark(result == 0 ? kMarkFailed : kMarkDone);
+  consolePutName(shownName(foundName));
+  consoleEndLine();
+  // The per-file run ends its lines with the file's result mark.
+  if (processFile(inputPath, settings.packetName, settings) == 0) someFileNotPosted = true;
   consoleStatus(kMarkDone);
   consoleLine("Done");
   consoleLine("");
@@ -134,7 +162,9 @@ void runProgram() {
   settings.inputMask = expandPath(paramStr(1));
   ShortText directory = directoryPart(settings.inputMask);
   ShortText foundName;
-  if (!findFirst(settings.inputMask, &foundName)) fatalError(makeText("Can't find input file"));
+  if (!findFirst(settings.inputMask, &foundName)) {
+    fatalError(makeText("Can't find input file"), paramStr(1), makeText("no file matches"));
+  }
   do {
     stopIfAsked();
     postFile(directory + foundName, foundName);
@@ -152,5 +182,5 @@ void runProgram() {
   consolePut("Time pass: ");
   consoleLine(makeText(elapsed.chars + 6, 8));
   consoleFlush();
-  endProgram(0);
+  endProgram(kBehaviours.loudFailures && someFileNotPosted ? kExitNotPosted : 0);
 }

@@ -1,4 +1,5 @@
 #include "console/console.h"
+#include "console/error_report.h"
 #include "console/program_end.h"
 #include "platform/platform.h"
 #include "run/exit.h"
@@ -14,10 +15,20 @@ void putUsageScreen() {
 }
 
 void fatalError(const ShortText& message) {
+  // The message without the ": " some end with, for the line on standard error.
+  ShortText reason = message;
+  while (reason.length > 0 && (byteAt(reason, reason.length) == ' ' || byteAt(reason, reason.length) == ':')) {
+    --reason.length;
+  }
+  fatalError(message, ShortText{}, reason);
+}
+
+void fatalError(const ShortText& message, const ShortText& name, const ShortText& cause) {
   consoleStatus(kMarkDone);
   consolePut("Error: ");
   consoleLine(message);
   putUsageScreen();
   consoleFlush();
+  reportFailure(name, cause);
   endProgram(1);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The command line's switches, one row each: the parser reads them by it and
 // the usage screen lists them from it.
+#include "base/short_text.h"
 
 /// Where the parser stands in the parameter of one switch.
 struct SwitchScan;
@@ -14,3 +15,6 @@ struct SwitchRow {
 
 inline constexpr int kSwitchCount = 6;
 extern const SwitchRow kSwitchTable[kSwitchCount];
+
+/// Linux: a switch letter alone ("-S") takes the next word as its value.
+bool takesNextWord(const ShortText& word);

@@ -3,12 +3,12 @@
 #include "platform/target.h"
 #include "text/case_map.h"
 
-// A drive's colon ends the folder part too, except on Linux, where a colon is
-// an ordinary character of a name.
+// A drive's colon ends the folder part too, where paths have drives; on Linux
+// a colon is an ordinary character of a name.
 static int lastSeparator(const ShortText& path) {
   for (int pos = path.length; pos >= 1; --pos) {
     char c = static_cast<char>(byteAt(path, pos));
-    if (c == kPathSeparator || (kTarget != Target::Linux && c == ':')) return pos;
+    if (c == kPathSeparator || (kBehaviours.driveColon && c == ':')) return pos;
   }
   return 0;
 }
@@ -32,6 +32,6 @@ ShortText directoryPart(const ShortText& path) {
 }
 
 ShortText shownName(const ShortText& name) {
-  if constexpr (kTarget == Target::Linux) return name;
+  if constexpr (!kBehaviours.lowerCaseNames) return name;
   return lowerCase(name);
 }

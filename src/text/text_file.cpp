@@ -43,7 +43,7 @@ uint32_t fill(TextFile& text, uint32_t want) {
   return text.end - text.start;
 }
 
-constexpr bool kWatchUtf8 = kTarget == Target::Linux;
+constexpr bool kWatchUtf8 = kBehaviours.utf8Cuts || kBehaviours.charsetKludge;
 
 // Notes what a line with bytes above 0x7F holds; once a text is known not to
 // be UTF-8, its lines need no more looking at.

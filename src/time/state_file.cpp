@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "console/console.h"
+#include "console/error_report.h"
 #include "console/io_failure.h"
 #include "console/program_end.h"
 #include "platform/platform.h"
@@ -42,11 +43,14 @@ int writeRecord(FileHandle file, Timestamp value) {
 
 // One line that names the file and what stopped the run; the run ends before
 // it has changed anything.
-[[noreturn]] void stopAtStateFile(const char* what, const ShortText& name, int code) {
+// On Linux standard error names it too, with why in a few words.
+[[noreturn]] void stopAtStateFile(const char* what, const ShortText& name, int code, const char* why) {
   consoleStatus(kMarkFailed);
   consolePut(what);
-  consoleLine(shownName(name));
+  consolePutName(shownName(name));
+  consoleEndLine();
   consoleFlush();
+  reportFailure(name, why);
   endProgram(code);
 }
 
@@ -88,17 +92,21 @@ int openStateFile(const ShortText& name) {
       }
     }
     if (fault != FileFault::Held) return code;
-    if (polls == kStateFilePolls) stopAtStateFile("State file held by another run: ", name, code);
+    if (polls == kStateFilePolls)
+      stopAtStateFile("State file held by another run: ", name, code, "held by another run");
     pauseMilliseconds(kStateFilePollMilliseconds);
   }
 }
 
 }  // namespace
 
+int stateFileFault = 0;
+
 bool findStateFolder() {
-  if (stateFolder(&stateDir) != 0) return false;
+  stateFileFault = stateFolder(&stateDir);
+  if (stateFileFault != 0) return false;
   int code = checkPrivateFolder(stateDir);
-  if (code != 0) stopAtStateFile("State folder open to other users: ", stateDir, code);
+  if (code != 0) stopAtStateFile("State folder open to other users: ", stateDir, code, "open to other users");
   return true;
 }
 
@@ -108,14 +116,17 @@ bool readStateFile() {
     closeFile(stateFile);
   }
   ShortText name = stateFilePath();
-  if (openStateFile(name) != 0) return false;
+  stateFileFault = openStateFile(name);
+  if (stateFileFault != 0) return false;
   stateOpen = true;
   uint8_t record[4];
   uint32_t got = 0;
   checkIo(readFile(stateFile, record, 4, &got));
   // Never made so by a run: a file cut short by something else. Its date is
   // lost; only the user can say that starting afresh is right.
-  if (got < 4) stopAtStateFile("State file too short, remove it to go on: ", name, kStateFileUnusable);
+  if (got < 4)
+    stopAtStateFile("State file too short, remove it to go on: ", name, kStateFileUnusable,
+                    "too short, remove it to go on");
   lastTimestamp = static_cast<int32_t>(static_cast<uint32_t>(record[0]) | static_cast<uint32_t>(record[1]) << 8 |
                                        static_cast<uint32_t>(record[2]) << 16 | static_cast<uint32_t>(record[3]) << 24);
   storedTimestamp = lastTimestamp;
@@ -150,5 +161,6 @@ void stateFileAtLastDate() {
   // Whatever is still held back (an open Writing line) goes out first.
   consoleFlushUnchecked();
   saveStateAfterFailure();
-  stopAtStateFile("State file at the last date there is, remove it to go on: ", stateFilePath(), kStateFileUnusable);
+  stopAtStateFile("State file at the last date there is, remove it to go on: ", stateFilePath(), kStateFileUnusable,
+                  "at the last date there is, remove it to go on");
 }

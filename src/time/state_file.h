@@ -31,6 +31,8 @@ bool findStateFolder();
 /// reports it and ends the run with the sharing code, nothing changed. A file
 /// too short, or at the last date, is reported with its path and ends the run.
 bool readStateFile();
+/// What the opening or creation answered when readStateFile returned false.
+extern int stateFileFault;
 /// Puts the dates handed out since the last store into the held state file,
 /// before messages that carry them are written: a run stopped at any instant
 /// leaves no date (and so no serial) for a later run to hand out again. One

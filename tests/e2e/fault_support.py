@@ -112,7 +112,8 @@ class Workspace(harness.Workspace):
     def run(self, args, cwd=None, clock=CLOCK, fault=None, timeout=RUN_TIMEOUT, rate=None):
         """Runs the program in work/ (or cwd), with the write-fault setting
         fault and its waits rate times shorter (harness.py); gives (stdout bytes, exit code), the exit code negative when a
-        signal ended the run. Nothing may go to standard error."""
+        signal ended the run. Nothing may go to standard error, but the
+        Linux program's failure lines ("qlume: ..."), kept in self.errors."""
         if self.target == 'w32':
             if fault is not None:
                 raise ValueError('the write-fault library does not reach Wine')
@@ -124,7 +125,8 @@ class Workspace(harness.Workspace):
             env['QLUME_WRITE_FAULT'] = fault
         done = subprocess.run(self._command(args), cwd=str(cwd or self.work), env=env, stdin=subprocess.DEVNULL,
                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=timeout)
-        if done.stderr:
+        self.errors = done.stderr.split(b'\n')[:-1] if done.stderr.endswith(b'\n') else [done.stderr] * bool(done.stderr)
+        if done.stderr and (self.target != 'lnx' or not all(line.startswith(b'qlume: ') for line in self.errors)):
             raise AssertionError('the program wrote to standard error: %r' % done.stderr[:500])
         return done.stdout, done.returncode
 
@@ -302,6 +304,12 @@ def results(out):
             raise AssertionError('result mark %r for %r' % (mark, name))
         found.append((name.decode('latin-1'), mark == b'[' + CHECK))
     return found
+
+
+def normal_exit(target, posted):
+    """The exit code of a run that ended normally with these (name, posted)
+    results: the Linux program says 2 when a file was not posted."""
+    return 2 if target == 'lnx' and not all(p for _, p in posted) else 0
 
 
 def ended_normally(out):

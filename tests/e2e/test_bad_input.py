@@ -289,6 +289,8 @@ class BadInputTest(fs.TargetTestCase):
         if case.fatal is not None:
             self.assertEqual(code, 1, out)
             self.assertIn(b'] Error: ' + case.fatal + harness.eol(ws.target) + USAGE_START, out)
+            if ws.target == 'lnx':
+                self.assertEqual(len(ws.errors), 1, ws.errors)
         elif case.io_error is not None:
             self.assertEqual(code, case.io_error, out)
             eol = harness.eol(ws.target)
@@ -305,9 +307,12 @@ class BadInputTest(fs.TargetTestCase):
             self.assertNotIn(b'Processing', out)
             self.assertEqual(ws.state(), state_before)
         else:
-            self.assertEqual(code, 0, out)
+            self.assertEqual(code, fs.normal_exit(ws.target, case.posted), out)
             self.assertTrue(fs.ended_normally(out), out)
             self.assertEqual(fs.results(out), case.posted)
+            if ws.target == 'lnx':
+                # One line on standard error for each file not posted.
+                self.assertEqual(len(ws.errors), len([p for _, p in case.posted if not p]), ws.errors)
         if case.body is not None:
             [packet] = ws.packets().values()
             lines = [line for message in fs.walk_packet(packet) for line in fs.body_lines(message)]

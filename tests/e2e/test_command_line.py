@@ -107,8 +107,9 @@ class CommandLineSettingsTest(harness.TargetTestCase):
                 self.assertEqual((m.to_name, m.from_name, m.subject), (b'All', b'Q-Lume', b'Something'))
                 self.assertEqual(m.lines()[0], b'AREA:ECHO')
                 self.assertIn(b' * Origin: -=( Automatically posted message )=- (1:234/5)', m.lines())
-                self.assertIn(b'] Writing: ' + name.lower().encode() + b' (1:234/5 -> 1:234/5 via )' + open_end(target),
-                              out)
+                # The Linux program shows a name as it is; the others lower-case it.
+                shown = name if target == 'lnx' else name.lower()
+                self.assertIn(b'] Writing: ' + shown.encode() + b' (1:234/5 -> 1:234/5 via )' + open_end(target), out)
 
     def test_packet_folder_and_given_name(self):
         # (area switch, packet name parameter, folder below work/, file name there)

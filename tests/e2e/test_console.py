@@ -178,7 +178,7 @@ class NotAPacketReportTest(harness.TargetTestCase):
                 ws.write('a.txt')
                 ws.write('junk.pkt', b'not a packet\r\n')
                 out, code = ws.run(['a.txt', 'junk.pkt', '-Aecho', '-F,2:5020/1', '-T,2:5020/1'])
-                self.assertEqual(code, 0, out)
+                self.assertEqual(code, fs.normal_exit(target, [('a.txt', False)]), out)
                 writing = b'[\xfa] Writing: junk.pkt (2:5020/1 -> 2:5020/1)'
                 report = b'[-] Not a packet, left untouched: junk.pkt'
                 check = b'[' + harness.CHECK + b'] '

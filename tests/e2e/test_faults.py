@@ -126,7 +126,7 @@ class WriteFaultTest(fs.TargetTestCase):
             out, code = ws.run(posting_args('in\\*.txt'), fault=fault)
             a_posted = k > scenario.writes_a
             b_posted = transient and not a_posted
-            self.assertEqual(code, 0, out)
+            self.assertEqual(code, fs.normal_exit(ws.target, [('a', a_posted), ('b', b_posted)]), out)
             self.assertTrue(fs.ended_normally(out), out)
             self.assertEqual(fs.results(out), [('a.txt', a_posted), ('b.txt', b_posted)])
             packets = ws.packets()
@@ -243,7 +243,7 @@ class TinyTmpfsTest(fs.TargetTestCase):
                 ws.write('in/a.txt', fs.numbered_lines(4000, width=75))
                 ws.write('in/b.txt', SMALL_LINE + b'\r\n')
                 out, code = ws.run(['in\\*.txt', NAMED, '-Aecho,out', SENDER, '-M8,16'])
-                self.assertEqual(code, 0, out)
+                self.assertEqual(code, fs.normal_exit(target, [('a.txt', False)]), out)
                 self.assertTrue(fs.ended_normally(out), out)
                 self.assertEqual(fs.results(out), [('a.txt', False), ('b.txt', True)])
                 self.assertGreater(len(fs.writing_names(out)), 2, 'the posting must roll over first')

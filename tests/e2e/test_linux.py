@@ -100,10 +100,10 @@ class InfoOptionsTest(LinuxTestCase):
                 self.assertEqual((result.stdout, result.stderr, result.code), (expected, b'', 0))
                 self.assertIsNone(self.ws.state_file())
 
-    def test_anywhere_else_they_are_bad_switches(self):
+    def test_a_long_option_that_is_not_known_is_named(self):
         self.ws.write('a.txt', b'Hello\r\n')
-        out, code = self.ws.run(['a.txt', '--help'])
-        self.assertEqual((out, code), (harness.fatal_output('lnx', b'Invalid parameter: --'), 1))
+        out, code = self.ws.run(['a.txt', '--helpme'])
+        self.assertEqual((out, code), (harness.fatal_output('lnx', b'Unknown option: --helpme'), 1))
 
 
 class StateFolderTest(LinuxTestCase):

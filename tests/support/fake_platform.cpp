@@ -132,6 +132,13 @@ int consoleWriteBytes(const char* bytes, uint32_t count) {
   return 0;
 }
 
+int errorWriteBytes(const char* bytes, uint32_t count) {
+  fake.errors.append(bytes, count);
+  return 0;
+}
+
+ShortText systemErrorText(int code) { return text("error " + std::to_string(code)); }
+
 int paramCount() { return static_cast<int>(fake.params.size()) - 1; }
 
 ShortText paramStr(int n) {

@@ -31,6 +31,7 @@ struct FakePlatform {
   std::vector<std::string> params;           ///< [0] is the program's path
   std::string console;                       ///< what was written, up to consoleCap bytes
   size_t consoleCap = SIZE_MAX;              ///< how much of the console is kept
+  std::string errors;                        ///< what was written to standard error
   std::map<std::string, std::string> files;  ///< path as given -> bytes
   /// The folders that exist; a file can be created only in one of them. Empty: every folder exists.
   std::set<std::string> folders;

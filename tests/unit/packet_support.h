@@ -127,6 +127,9 @@ class PacketFixture : public ::testing::Test {
     useEchomail();
   }
 
+  /// What a test leaves on the console goes out before the next test starts.
+  void TearDown() override { consoleFlush(); }
+
   /// A fresh directory and fresh settings for the next case of a table.
   void startOver() { SetUp(); }
 

@@ -119,19 +119,19 @@ struct ConsoleCase {
 TEST_F(PerFileRunTest, AreaAndWritingLines) {
   const ConsoleCase cases[] = {
       {"destination apart", false, "out.pkt", "1:234/5.6",
-       "[\xFB] Area: ECHO\r\n[\xFA] Writing: out.pkt (2:5020/100 -> 2:5020/100 via 1:234/5.6)\r"},
+       "[\xFB] Area: ECHO\r\n[\xFA] Writing: out.pkt (2:5020/100 -> 2:5020/100 via 1:234/5.6)\r[\xFB\r\n"},
       {"destination the recipient", false, "out.pkt", "2:5020/100",
-       "[\xFB] Area: ECHO\r\n[\xFA] Writing: out.pkt (2:5020/100 -> 2:5020/100)\r"},
+       "[\xFB] Area: ECHO\r\n[\xFA] Writing: out.pkt (2:5020/100 -> 2:5020/100)\r[\xFB\r\n"},
       {"empty destination", false, "out.pkt", "",
-       "[\xFB] Area: ECHO\r\n[\xFA] Writing: out.pkt (2:5020/100 -> 2:5020/100 via )\r"},
+       "[\xFB] Area: ECHO\r\n[\xFA] Writing: out.pkt (2:5020/100 -> 2:5020/100 via )\r[\xFB\r\n"},
       {"names compared as texts", false, "out.pkt", "2:5020/100.0",
-       "[\xFB] Area: ECHO\r\n[\xFA] Writing: out.pkt (2:5020/100 -> 2:5020/100 via 2:5020/100.0)\r"},
+       "[\xFB] Area: ECHO\r\n[\xFA] Writing: out.pkt (2:5020/100 -> 2:5020/100 via 2:5020/100.0)\r[\xFB\r\n"},
       {"packet name lower-cased", false, "DAILY.PKT", "2:5020/100",
-       "[\xFB] Area: ECHO\r\n[\xFA] Writing: daily.pkt (2:5020/100 -> 2:5020/100)\r"},
+       "[\xFB] Area: ECHO\r\n[\xFA] Writing: daily.pkt (2:5020/100 -> 2:5020/100)\r[\xFB\r\n"},
       {"Cyrillic packet name lower-cased", false, "\x80\x9F.PKT", "2:5020/100",
-       "[\xFB] Area: ECHO\r\n[\xFA] Writing: \xA0\xEF.pkt (2:5020/100 -> 2:5020/100)\r"},
+       "[\xFB] Area: ECHO\r\n[\xFA] Writing: \xA0\xEF.pkt (2:5020/100 -> 2:5020/100)\r[\xFB\r\n"},
       {"netmail", true, "out.pkt", "1:234/5",
-       "[\xFB] Area: NETMAIL\r\n[\xFA] Writing: out.pkt (2:5020/100.3 -> 1:234/5)\r"},
+       "[\xFB] Area: NETMAIL\r\n[\xFA] Writing: out.pkt (2:5020/100.3 -> 1:234/5)\r[\xFB\r\n"},
   };
   for (const ConsoleCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -235,6 +235,7 @@ TEST_F(PerFileRunTest, RollsOverOncePastTheLimit) {
       console += "["s + static_cast<char>(kMarks[i % 8]) + "] Writing: " + lowered(packets[i].first) +
                  " (2:5020/100 -> 2:5020/100 via 1:234/5.6)\r";
     }
+    console += "[\xFB\r\n";  // the file's result, over the last Writing line
     EXPECT_EQ(part, sizes.size());
     std::vector<std::string> names = packetNames();
     EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), written);
@@ -357,11 +358,11 @@ TEST_F(PerFileRunTest, OnlyAPacketIsAppendedTo) {
     if (!c.kept) {
       EXPECT_EQ(result, 0);
       EXPECT_EQ(testing::PrintToString(after), testing::PrintToString(c.bytes));
-      // The Writing line is ended; the report is left open for the driver's "[-".
+      // The Writing line is ended; the report takes the file's result "[-".
       EXPECT_EQ(fake.console,
                 "[\xFB] Area: ECHO\r\n[\xFA] Writing: junk.pkt (2:5020/100 -> 2:5020/100)\r\n"
                 "[-] Not a packet, left untouched: " +
-                    lowered(dir) + "junk.pkt\r");
+                    lowered(dir) + "junk.pkt\r[-\r\n");
       continue;
     }
     EXPECT_EQ(result, static_cast<int32_t>(after.size() - 2));
@@ -386,13 +387,15 @@ TEST_F(PerFileRunTest, AnEmptyFileBecomesThePacket) {
 TEST_F(PerFileRunTest, InputThatCannotBeOpenedTouchesNoPacket) {
   int32_t result = processFile(makeText((inputDir + "missing.txt").c_str()), makeText("out.pkt"), settings);
   EXPECT_EQ(result, 0);
-  EXPECT_EQ(fake.console, "");
+  consoleFlush();
+  EXPECT_EQ(fake.console, "[-\r\n");  // the result mark alone
   EXPECT_TRUE(packetNames().empty());
 
   putFakeFile(dir + "out.pkt", foreignPacket(100));
   result = processFile(makeText((inputDir + "missing.txt").c_str()), makeText("out.pkt"), settings);
   EXPECT_EQ(result, 0);
-  EXPECT_EQ(fake.console, "");
+  consoleFlush();
+  EXPECT_EQ(fake.console, "[-\r\n[-\r\n");
   EXPECT_EQ(testing::PrintToString(packetBytes("out.pkt")), testing::PrintToString(foreignPacket(100)));
 }
 
@@ -418,8 +421,9 @@ TEST_F(PerFileRunTest, TooLittleMemoryPostsNothing) {
     int32_t result = post("Hello\r\n");
     EXPECT_EQ(result != 0, c.posted);
     EXPECT_EQ(packetNames().size(), c.posted ? 1u : 0u);
+    consoleFlush();
     if (!c.posted) {
-      EXPECT_EQ(fake.console, "");
+      EXPECT_EQ(fake.console, "[-\r\n");
     }
   }
 }

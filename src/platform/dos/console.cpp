@@ -25,3 +25,8 @@ int consoleWriteBytes(const char* bytes, uint32_t count) {
 bool consoleIsTerminal() { return true; }
 
 bool consoleShowsUtf8() { return false; }
+
+// Failures are reported on the console alone here.
+int errorWriteBytes(const char*, uint32_t) { return 0; }
+
+ShortText systemErrorText(int) { return ShortText{}; }

@@ -7,16 +7,25 @@
 
 #include "platform/platform.h"
 
-int consoleWriteBytes(const char* bytes, uint32_t count) {
+static int writeAll(int fd, const char* bytes, uint32_t count) {
   uint32_t done = 0;
   while (done < count) {
-    ssize_t n = write(STDOUT_FILENO, bytes + done, count - done);
+    ssize_t n = write(fd, bytes + done, count - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return errno;
     if (n == 0) return kShortWrite;
     done += static_cast<uint32_t>(n);
   }
   return 0;
+}
+
+int consoleWriteBytes(const char* bytes, uint32_t count) { return writeAll(STDOUT_FILENO, bytes, count); }
+
+int errorWriteBytes(const char* bytes, uint32_t count) { return writeAll(STDERR_FILENO, bytes, count); }
+
+ShortText systemErrorText(int code) {
+  // The "C" locale's words: a log reads the same on every machine.
+  return makeText(strerror(code));
 }
 
 bool consoleIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
