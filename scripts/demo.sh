@@ -2,31 +2,12 @@
 # Builds qlume, the Linux program, and posts the bundled sample text as echomail
 # into demo/out/, then lists the packet it wrote. The state file goes into
 # demo/state/ (XDG_STATE_HOME), so the demo leaves nothing in your home folder.
-#
-# It needs a C++ compiler and CMake, nothing else: where one is missing it says
-# so and installs just that (as root, with apt-get). The tests and their tools
-# are scripts/test.sh's business.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-build=${QLUME_BUILD_DIR:-$top/build-demo}
+build=${QLUME_BUILD_DIR:-$top/build}
 
-missing=()
-command -v c++ >/dev/null 2>&1 || missing+=(g++)
-command -v cmake >/dev/null 2>&1 || missing+=(cmake)
-command -v make >/dev/null 2>&1 || missing+=(make)
-command -v python3 >/dev/null 2>&1 || missing+=(python3-minimal)
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "demo: installing ${missing[*]} (needed to build qlume)"
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "demo: run as root to install them, or install them yourself" >&2
-    exit 1
-  fi
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -q
-  apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
-
-cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQLUME_TESTS=OFF -DQLUME_W32=OFF >/dev/null
+bash "$top/scripts/setup.sh"
+cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j "$(nproc)" --target qlume
 
 demo=$top/demo
