@@ -4,7 +4,7 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME qlume)
 set(CPACK_PACKAGE_VERSION 0.06)
 set(CPACK_PACKAGE_VENDOR "qlume")
-set(CPACK_PACKAGE_CONTACT "qlume maintainers <qlume@localhost>")
+set(CPACK_PACKAGE_CONTACT "qlume maintainers <maintainers@qlume.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "posts text files as FidoNet echomail or netmail into type 2+ packets")
 set(CPACK_PACKAGE_DESCRIPTION "qlume posts the contents of plain text files as FidoNet mail: as echomail
 into one area or as netmail to one address, split into parts and rolled over

@@ -13,7 +13,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 packages=(
   build-essential cmake python3 googletest libgtest-dev libbenchmark-dev
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64
-  faketime libfaketime crashmail groff-base dpkg-dev
+  faketime libfaketime crashmail groff-base dpkg-dev lintian
   clang libclang-rt-14-dev strace time util-linux
 )
 if bash "$here/host_runs_i386.sh"; then

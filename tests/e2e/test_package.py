@@ -73,11 +73,24 @@ class DebianPackageTest(unittest.TestCase):
         self.assertTrue(self.field('Maintainer'))
         self.assertTrue(self.field('Description').startswith('posts text files as FidoNet'))
 
-    def test_files_are_the_program_and_its_man_page(self):
+    def test_files_are_the_program_its_man_page_licence_and_changelog(self):
         listing = subprocess.run(['dpkg-deb', '-c', str(self.deb)], check=True,
                                  stdout=subprocess.PIPE).stdout.decode().splitlines()
         files = {line.split()[-1]: line.split()[0] for line in listing if not line.startswith('d')}
-        self.assertEqual(files, {'./usr/bin/qlume': '-rwxr-xr-x', './usr/share/man/man1/qlume.1.gz': '-rw-r--r--'})
+        self.assertEqual(files, {'./usr/bin/qlume': '-rwxr-xr-x', './usr/share/man/man1/qlume.1.gz': '-rw-r--r--',
+                                 './usr/share/doc/qlume/copyright': '-rw-r--r--',
+                                 './usr/share/doc/qlume/changelog.Debian.gz': '-rw-r--r--',
+                                 './usr/share/lintian/overrides/qlume': '-rw-r--r--'})
+
+    @unittest.skipIf(shutil.which('lintian') is None, 'lintian is not installed')
+    def test_lintian_finds_no_error_and_no_warning(self):
+        if sanitized_build():
+            self.skipTest('a sanitized build is no package to ship')
+        done = subprocess.run(['lintian', '--fail-on', 'error,warning', '--display-level', '>=warning',
+                               str(self.deb)], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=600)
+        # Lintian's own remark on being run by root is no finding about the package.
+        findings = [line for line in done.stdout.decode().splitlines() if 'root privileges' not in line]
+        self.assertEqual((done.returncode, findings), (0, []))
 
     def test_the_unpacked_program_posts_as_a_user_without_write_access_to_its_folder(self):
         root = self.scratch / 'root'
