@@ -9,6 +9,7 @@
 #include "fuzz_check.h"
 #include "packet/packet_file.h"
 #include "packet/per_file_run.h"
+#include "packet/working_name.h"
 #include "packet_check.h"
 #include "posting_input.h"
 #include "run/run_settings.h"
@@ -38,6 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // separator ("x/" is a name to the program but a folder to the system)
   // names no file to write.
   bool namesNoFile = packetPath.empty() || packetPath.back() == '\\' || packetPath.back() == '/';
-  FUZZ_REQUIRE(in.flag(3) || in.flag(4) || oldIsNoPacket || namesNoFile);
+  // The names runs keep for packets being written are refused as packet names.
+  bool reserved = isReservedName(settings.packetName);
+  FUZZ_REQUIRE(in.flag(3) || in.flag(4) || oldIsNoPacket || namesNoFile || reserved);
   return 0;
 }

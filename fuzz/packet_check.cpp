@@ -189,8 +189,8 @@ std::string foldedTail(const std::string& path) {
   return tail;
 }
 
-// The name a packet written under its working name (.qlw) has once its input
-// file is done; a run alone always gets it back. The packet of the command
+// The name a packet written under its working name (.qlw, or .qlp for one a
+// file rolled over to) has once its input file is done; a run alone always gets it back. The packet of the command
 // line gets its name back as given (".PKt" too); a generated one ends in .pkt
 // in the case of its working name. A packet the user named .qlw is written
 // under that name and keeps it.
@@ -201,31 +201,29 @@ std::string finishedPath(const std::string& path) {
       given.compare(0, given.size() - 4, path, 0, path.size() - 4) == 0) {
     return given;
   }
+  // A packet a file rolled over to waits under .qlp until the file is done.
   std::string tail = path.substr(path.size() - 4);
-  if (tail == ".qlw") return path.substr(0, path.size() - 4) + ".pkt";
-  if (tail == ".QLW") return path.substr(0, path.size() - 4) + ".PKT";
+  if (tail == ".qlw" || tail == ".qlp") return path.substr(0, path.size() - 4) + ".pkt";
+  if (tail == ".QLW" || tail == ".QLP") return path.substr(0, path.size() - 4) + ".PKT";
   return path;
 }
 
-// The stretches of the files the run wrote its messages into, in order.
+// The stretches of the files the run wrote its messages into, in order. Each
+// packet is taken once and held while the file is written; a later opening of
+// the same packet (to cut a rollover's record before it gets its name) adds no
+// messages.
 std::vector<Segment> segments(const std::map<std::string, std::string>& before) {
   std::vector<Segment> list;
   for (FakeOpen open : fake.recordFilesOpened) {
     open.path = finishedPath(open.path);
-    bool opened = false;
-    for (Segment& earlier : list) {
-      if (earlier.path != open.path || earlier.end != 0) continue;
-      earlier.end = open.sizeAtOpen - 2;
-      opened = true;
-    }
-    // A file that was empty when opened the first time became a new packet.
-    bool fresh = open.created || (!opened && open.sizeAtOpen == 0);
-    uint32_t start = fresh ? kHeaderSize : opened ? open.sizeAtOpen - 2 : packetEndOf(before.at(open.path));
+    bool seen = false;
+    for (const Segment& earlier : list) seen = seen || earlier.path == open.path;
+    if (seen) continue;
+    bool fresh = open.created || open.sizeAtOpen == 0;
+    uint32_t start = fresh ? kHeaderSize : packetEndOf(before.at(open.path));
     list.push_back(Segment{open.path, start, 0});
   }
-  for (Segment& s : list) {
-    if (s.end == 0) s.end = static_cast<uint32_t>(fake.files.at(s.path).size() - 2);
-  }
+  for (Segment& s : list) s.end = static_cast<uint32_t>(fake.files.at(s.path).size() - 2);
   return list;
 }
 

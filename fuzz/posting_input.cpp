@@ -123,6 +123,10 @@ void applyPostingSettings(const PostingInput& in) {
   spinnerCounter = 0;
   lastIdleTick = 0;
   lastTimestamp = static_cast<Timestamp>(in.word(kLastStamp) | uint32_t{in.word(kLastStamp + 2)} << 16);
+  // A run that reaches the last date there is ends before it posts (a test of
+  // its own); an input leaves room for every date one posting can take.
+  constexpr Timestamp kRoomForOnePosting = 0x10000;
+  if (lastTimestamp > INT32_MAX - kRoomForOnePosting) lastTimestamp = INT32_MAX - kRoomForOnePosting;
   // A given name keeps only its file name part, which may be empty.
   if (in.fields[6].empty()) {
     newPacketName(s.packetName);

@@ -76,13 +76,14 @@ class DosWindowOfOs2Test(harness.TargetTestCase):
     def test_title_is_given_back_after_a_failed_operation(self):
         ws = self.workspace('dos-os2window')
         ws.write('a.txt')
-        # A state file shorter than its record: the run ends with a short read.
+        # A state file shorter than its record: the run ends, naming it, with the short read's code.
         with open(os.path.join(ws.bin, 'Q$LUME.$$$'), 'wb') as state:
             state.write(b'\x01')
         result = ws.run_full(['a.txt'] + WALK_SWITCHES, merge_stderr=True)
         self.assertEqual(result.code, 100, result.stdout)
         self.assertTrue(result.stdout.startswith(self.TITLE), result.stdout)
-        self.assertTrue(result.stdout.endswith(b'[-] I/O error 100\r\n' + self.UNTITLE), result.stdout)
+        self.assertIn(b'[-] State file too short, remove it to go on: ', result.stdout)
+        self.assertTrue(result.stdout.endswith(b'q$lume.$$$\r\n' + self.UNTITLE), result.stdout)
 
     def test_plain_dos_leaves_the_title_alone(self):
         ws = self.workspace('dos')
