@@ -5,9 +5,9 @@
 #include <cstdlib>
 
 #include "fake_platform.h"
-#include "packet/per_file_run_record.h"
 #include "packet/message.h"
 #include "packet/packet_records.h"
+#include "packet/per_file_run_record.h"
 #include "run/run_settings.h"
 #include "sample_text.h"
 

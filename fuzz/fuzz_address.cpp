@@ -1,8 +1,8 @@
 // Address parsing and formatting over arbitrary text.
 #include <cstdlib>
 
-#include "fuzz_check.h"
 #include "fake_platform.h"
+#include "fuzz_check.h"
 #include "text/address.h"
 
 namespace {

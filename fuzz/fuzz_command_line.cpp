@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "fuzz_check.h"
 #include "fake_platform.h"
+#include "fuzz_check.h"
 #include "platform/dos/split_command_line.h"
 #include "platform/platform.h"
 #include "platform/shared/quoted_command_line.h"

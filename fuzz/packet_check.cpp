@@ -4,8 +4,8 @@
 #include <cctype>
 #include <vector>
 
-#include "fuzz_check.h"
 #include "fake_platform.h"
+#include "fuzz_check.h"
 #include "line_model.h"
 #include "platform/target.h"
 #include "run/run_settings.h"

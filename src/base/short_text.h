@@ -17,9 +17,7 @@ ShortText makeText(const char* bytes, size_t n);
 ShortText charText(char c);
 
 /// The byte at 1-based position pos (the caller keeps pos within 1..length).
-inline uint8_t byteAt(const ShortText& t, int pos) {
-  return static_cast<uint8_t>(t.chars[pos - 1]);
-}
+inline uint8_t byteAt(const ShortText& t, int pos) { return static_cast<uint8_t>(t.chars[pos - 1]); }
 
 /// Appends in place, keeping at most 255 bytes.
 void appendText(ShortText& t, const ShortText& s);

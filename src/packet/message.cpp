@@ -21,9 +21,7 @@ constexpr char kCr = 0x0D;
 constexpr int kMaxNameLength = 35;
 constexpr int kMaxSubjectLength = 71;
 
-ShortText cut(const ShortText& text, int length) {
-  return text.length <= length ? text : makeText(text.chars, length);
-}
+ShortText cut(const ShortText& text, int length) { return text.length <= length ? text : makeText(text.chars, length); }
 
 void addOpening(OpeningLines& lines, const char* bytes, uint32_t count) {
   std::memcpy(lines.bytes + lines.length, bytes, count);
@@ -125,7 +123,10 @@ bool prepareHeaders(FileRun& run, const RunSettings& s) {
   if (s.isNetmail) {
     addOpening(lines, "\x01INTL ");
     addOpening(lines, withoutPoint(to) + " " + withoutPoint(from));
-    if (from.point != 0) addOpening(lines, makeText("\r\x01" "FMPT ") + padNumber(from.point, 1));
+    if (from.point != 0)
+      addOpening(lines, makeText("\r\x01"
+                                 "FMPT ") +
+                            padNumber(from.point, 1));
     if (to.point != 0) addOpening(lines, makeText("\r\x01TOPT ") + padNumber(to.point, 1));
   } else {
     addOpening(lines, "AREA:");

@@ -72,8 +72,8 @@ struct ByteWriter {
 
 void encodePacketHeader(const PacketHeader& h, uint8_t out[kPacketHeaderSize]) {
   ByteWriter w{out};
-  for (uint16_t v : {h.origNode, h.destNode, h.year, h.month, h.day, h.hour, h.minute, h.second, h.baud,
-                     h.packetType, h.origNet, h.destNet}) {
+  for (uint16_t v : {h.origNode, h.destNode, h.year, h.month, h.day, h.hour, h.minute, h.second, h.baud, h.packetType,
+                     h.origNet, h.destNet}) {
     w.word(v);
   }
   w.byte(h.productCodeLow);

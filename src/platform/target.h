@@ -87,9 +87,7 @@ inline constexpr const char* kProgramName = "Q-Lume";
 inline constexpr const char* kVersion = "0.06";
 
 /// "Q-Lume 0.06/Beta/" and the target's tag: the banner and the Via line.
-inline ShortText releaseText() {
-  return makeText(kProgramName) + " " + kVersion + "/Beta/" + kTargetTexts.platformTag;
-}
+inline ShortText releaseText() { return makeText(kProgramName) + " " + kVersion + "/Beta/" + kTargetTexts.platformTag; }
 
 /// Integer width of date and time fields: unsigned 16-bit on DOS, signed 32-bit elsewhere.
 using DateField = std::conditional_t<kTarget == Target::Dos, uint16_t, int32_t>;

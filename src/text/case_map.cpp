@@ -16,4 +16,3 @@ ShortText lowerCase(const ShortText& text) {
   for (int i = 0; i < t.length; ++i) t.chars[i] = lowerChar(t.chars[i]);
   return t;
 }
-

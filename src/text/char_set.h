@@ -18,9 +18,7 @@ constexpr CharSet makeCharSet(const char* members, bool withNul = false) {
 }
 
 /// True when byte b is a member of the set.
-constexpr bool contains(const CharSet& set, uint8_t b) {
-  return (set.bits[b >> 6] >> (b & 63)) & 1;
-}
+constexpr bool contains(const CharSet& set, uint8_t b) { return (set.bits[b >> 6] >> (b & 63)) & 1; }
 
 inline constexpr CharSet kZoneDelimiters = makeCharSet(":");
 inline constexpr CharSet kNetDelimiters = makeCharSet("/");

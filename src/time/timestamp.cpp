@@ -159,6 +159,6 @@ const ShortText& messageDateText() {
 
 ShortText elapsedText(int32_t seconds) {
   DateTimeParts p = timestampToDate(seconds);
-  return padNumber(p.day, 2) + "/" + padNumber(p.month, 2) + " " + padNumber(p.hour, 2) + ":" +
-         padNumber(p.minute, 2) + ":" + padNumber(p.second, 2);
+  return padNumber(p.day, 2) + "/" + padNumber(p.month, 2) + " " + padNumber(p.hour, 2) + ":" + padNumber(p.minute, 2) +
+         ":" + padNumber(p.second, 2);
 }

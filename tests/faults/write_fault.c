@@ -53,15 +53,24 @@ static void configure(void) {
   char words[8192];
   snprintf(words, sizeof words, "%s", setting);
   for (char* word = strtok(words, ","); word != NULL; word = strtok(NULL, ",")) {
-    if (strncmp(word, "from=", 5) == 0) failFrom = atol(word + 5);
-    else if (strncmp(word, "count=", 6) == 0) failCount = atol(word + 6);
-    else if (strncmp(word, "kill=", 5) == 0) killAt = atol(word + 5);
-    else if (strncmp(word, "stop=", 5) == 0) stopAt = atol(word + 5);
-    else if (strncmp(word, "term=", 5) == 0) termAt = atol(word + 5);
-    else if (strncmp(word, "stdout=", 7) == 0) stdoutFailAt = atol(word + 7);
-    else if (strcmp(word, "short") == 0) shortFirst = 1;
-    else if (strncmp(word, "suffix=", 7) == 0) snprintf(suffix, sizeof suffix, "%s", word + 7);
-    else if (strncmp(word, "tally=", 6) == 0) snprintf(tallyPath, sizeof tallyPath, "%s", word + 6);
+    if (strncmp(word, "from=", 5) == 0)
+      failFrom = atol(word + 5);
+    else if (strncmp(word, "count=", 6) == 0)
+      failCount = atol(word + 6);
+    else if (strncmp(word, "kill=", 5) == 0)
+      killAt = atol(word + 5);
+    else if (strncmp(word, "stop=", 5) == 0)
+      stopAt = atol(word + 5);
+    else if (strncmp(word, "term=", 5) == 0)
+      termAt = atol(word + 5);
+    else if (strncmp(word, "stdout=", 7) == 0)
+      stdoutFailAt = atol(word + 7);
+    else if (strcmp(word, "short") == 0)
+      shortFirst = 1;
+    else if (strncmp(word, "suffix=", 7) == 0)
+      snprintf(suffix, sizeof suffix, "%s", word + 7);
+    else if (strncmp(word, "tally=", 6) == 0)
+      snprintf(tallyPath, sizeof tallyPath, "%s", word + 6);
   }
 }
 
@@ -132,6 +141,4 @@ ssize_t pwrite(int fd, const void* bytes, size_t count, off_t offset) {
   return syscall(SYS_pwrite64, fd, bytes, (size_t)allowed, offset);
 }
 
-ssize_t pwrite64(int fd, const void* bytes, size_t count, off_t offset) {
-  return pwrite(fd, bytes, count, offset);
-}
+ssize_t pwrite64(int fd, const void* bytes, size_t count, off_t offset) { return pwrite(fd, bytes, count, offset); }

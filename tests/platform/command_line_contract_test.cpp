@@ -30,7 +30,8 @@ TEST(CommandLine, SplitsTheRawLineByTheTargetsRule) {
   const SplitCase cases[] = {
       {{}, {{}, {}, {}, {}}},
       {{"a.txt", "x.pkt"}, {{"a.txt", "x.pkt"}, {"a.txt", "x.pkt"}, {"a.txt", "x.pkt"}, {"a.txt", "x.pkt"}}},
-      {{"-S\"Hello", "world\""}, {{"-SHello world"}, {"-S\"Hello", "world\""}, {"-SHello world"}, {"-S\"Hello", "world\""}}},
+      {{"-S\"Hello", "world\""},
+       {{"-SHello world"}, {"-S\"Hello", "world\""}, {"-SHello world"}, {"-S\"Hello", "world\""}}},
       {{"-S\"Hello", "big", "world\"", "-Aecho"},
        {{"-SHello big world", "-Aecho"},
         {"-S\"Hello", "big", "world\"", "-Aecho"},
@@ -65,10 +66,15 @@ TEST(CommandLine, LengthLimits) {
   Params first255(manyWords.begin(), manyWords.begin() + 255);
   const SplitCase cases[] = {
       {{std::string(100, 'a'), std::string(100, 'b'), "c"},
-       {{std::string(100, 'a'), std::string(100, 'b'), "c"}, {std::string(100, 'a'), std::string(26, 'b')},
-        {std::string(100, 'a'), std::string(100, 'b'), "c"}, {std::string(100, 'a'), std::string(100, 'b'), "c"}}},
+       {{std::string(100, 'a'), std::string(100, 'b'), "c"},
+        {std::string(100, 'a'), std::string(26, 'b')},
+        {std::string(100, 'a'), std::string(100, 'b'), "c"},
+        {std::string(100, 'a'), std::string(100, 'b'), "c"}}},
       {{std::string(300, 'a'), "b"},
-       {{std::string(255, 'a'), "b"}, {std::string(127, 'a')}, {std::string(255, 'a'), "b"}, {std::string(255, 'a'), "b"}}},
+       {{std::string(255, 'a'), "b"},
+        {std::string(127, 'a')},
+        {std::string(255, 'a'), "b"},
+        {std::string(255, 'a'), "b"}}},
       {manyWords, {first255, Params(64, "w"), first255, first255}},
   };
   for (const SplitCase& c : cases) checkSplitting(c);

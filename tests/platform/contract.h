@@ -38,10 +38,14 @@ inline constexpr int kWinGenFailure = 31;
 template <typename T>
 const T& thisLayer(const PerLayer<T>& answers) {
   switch (kTarget) {
-    case Target::Os2: return answers.os2;
-    case Target::Dos: return answers.dos;
-    case Target::Windows: return answers.windows;
-    default: return answers.posix;
+    case Target::Os2:
+      return answers.os2;
+    case Target::Dos:
+      return answers.dos;
+    case Target::Windows:
+      return answers.windows;
+    default:
+      return answers.posix;
   }
 }
 

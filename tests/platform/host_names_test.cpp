@@ -43,7 +43,7 @@ TEST(HostNames, ListingOrderFoldsToUpperCase) {
   const Case cases[] = {
       {"a.txt", "B.txt"}, {"A.txt", "b.txt"}, {"aZ", "a_"},  // "_" sorts after the letters
       {"A", "a"},                                            // equal when folded: bytes decide
-      {"ab", "abc"},     {"a b", "a.b"},
+      {"ab", "abc"},      {"a b", "a.b"},
   };
   for (const Case& c : cases) {
     EXPECT_TRUE(nameBefore(c.a, c.b)) << c.a << " < " << c.b;

@@ -9,8 +9,9 @@ TEST(Os2Files, OpenRejectsBadModes) {
   ULONG action = 0;
   EXPECT_EQ(DosOpen("x", &handle, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS, OPEN_ACCESS_READONLY, nullptr),
             ERROR_INVALID_PARAMETER);  // no sharing mode
-  EXPECT_EQ(DosOpen("x", &handle, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS, 3 | OPEN_SHARE_DENYNONE, nullptr),
-            ERROR_INVALID_ACCESS);
+  EXPECT_EQ(
+      DosOpen("x", &handle, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS, 3 | OPEN_SHARE_DENYNONE, nullptr),
+      ERROR_INVALID_ACCESS);
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 // length, with helpers to lay out files in it. Portable: the same fixture
 // serves the stand-in layers and the POSIX layer on this host and the Windows
 // layer under Wine.
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -10,10 +13,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-#include <algorithm>
-
-#include <gtest/gtest.h>
 
 class TempDirTest : public ::testing::Test {
  protected:

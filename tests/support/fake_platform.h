@@ -46,11 +46,11 @@ struct FakePlatform {
   std::deque<int32_t> tickQueue;  ///< tick readings handed out one by one, in order, before tick
   int32_t freeMemory = 16 * 1024 * 1024;
   int timeSliceReleases = 0;
-  int pauses = 0;                          ///< pauseMilliseconds calls (no real wait)
-  int32_t pausedMilliseconds = 0;          ///< the milliseconds they asked for
-  std::function<void(int)> pauseHook;      ///< called at every pause with the pauses so far
-  std::jmp_buf* exitJump = nullptr;  ///< where exitProcess goes; null: the process ends
-  int exitCode = -1;                 ///< the code exitProcess was given
+  int pauses = 0;                      ///< pauseMilliseconds calls (no real wait)
+  int32_t pausedMilliseconds = 0;      ///< the milliseconds they asked for
+  std::function<void(int)> pauseHook;  ///< called at every pause with the pauses so far
+  std::jmp_buf* exitJump = nullptr;    ///< where exitProcess goes; null: the process ends
+  int exitCode = -1;                   ///< the code exitProcess was given
 };
 
 /// The one fake platform of the process.

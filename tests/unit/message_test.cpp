@@ -87,8 +87,8 @@ TEST_F(MessageTest, BodyLinesFromTheInputText) {
       {"255 characters whole", std::string(255, 'y') + "\r\nNext\r\n", std::string(255, 'y') + "\rNext\r"},
       {"300 characters in two pieces", x300 + "\r\nNext\r\n",
        std::string(255, 'x') + "\r" + std::string(45, 'x') + "\rNext\r"},
-      {"a long line broken after a blank", "Hello " + x300 + "\n", "Hello \r" + x300.substr(0, 255) + "\r" +
-       x300.substr(255) + "\r"},
+      {"a long line broken after a blank", "Hello " + x300 + "\n",
+       "Hello \r" + x300.substr(0, 255) + "\r" + x300.substr(255) + "\r"},
       {"LF lines", lfLines + "\r\nEnd\r\n", lfBody + "\rEnd\r"},
       {"LF lines to the end", lfLines, lfBody},
   };

@@ -69,15 +69,15 @@ TEST_F(StateFileTest, TheFirstRecordIsReadLittleEndianAndSigned) {
 
 TEST_F(StateFileTest, WriteBackReplacesOnlyTheFirstFourBytes) {
   putFakeFile(path, std::string("\x01\x00\x00\x00"
-                                  "ABCD",
-                                  8));
+                                "ABCD",
+                                8));
   readStateFile();
   ASSERT_EQ(lastTimestamp, 1);
   lastTimestamp = 0x0A0B0C0D;
   writeStateFile();
   EXPECT_EQ(fakeFileBytes(path), std::string("\x0D\x0C\x0B\x0A"
-                                            "ABCD",
-                                            8));
+                                             "ABCD",
+                                             8));
 }
 
 TEST_F(StateFileTest, ARunCarriesTheLastStampToTheNextRun) {

@@ -92,7 +92,8 @@ TEST_F(TextFileTest, LongLinesComeInPiecesBrokenAfterABlank) {
       {"blank at position 255", std::string(254, 'a') + " " + x45 + "\n", {std::string(254, 'a') + " ", x45}},
       {"blank at position 256", k255 + " " + x45 + "\n", {k255, blank + x45}},
       {"blank at position 1", blank + std::string(299, 'b'), {" ", std::string(255, 'b'), std::string(44, 'b')}},
-      {"NUL counts as the blank it becomes", y100 + std::string(1, '\0') + std::string(199, 'z'),
+      {"NUL counts as the blank it becomes",
+       y100 + std::string(1, '\0') + std::string(199, 'z'),
        {y100 + " ", std::string(199, 'z')}},
       {"pieces of 255 and the line end after them", k255 + k255 + "\r\n\r\n", {k255, k255, ""}},
       {"no line end at all", std::string(1000, 'x'), {k255, k255, k255, std::string(235, 'x')}},
@@ -131,8 +132,7 @@ Lines aPieces(size_t count, Lines more) {
 // 65535 bytes are 257 pieces of 255.
 TEST_F(TextFileTest, LinesAcrossTheReadBufferBoundary) {
   const LineCase cases[] = {
-      {"CR last in the buffer, LF first in the next", std::string(65535, 'a') + "\r\nnext\r\n",
-       aPieces(257, {"next"})},
+      {"CR last in the buffer, LF first in the next", std::string(65535, 'a') + "\r\nnext\r\n", aPieces(257, {"next"})},
       {"CR first in the next buffer", std::string(65536, 'a') + "\r\nnext", aPieces(257, {"a", "next"})},
       {"CR LF at the end of the buffer", std::string(65534, 'a') + "\r\nnext",
        aPieces(256, {std::string(254, 'a'), "next"})},

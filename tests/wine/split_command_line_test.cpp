@@ -1,9 +1,9 @@
-#include "platform/shared/quoted_command_line.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "platform/shared/quoted_command_line.h"
 
 namespace {
 

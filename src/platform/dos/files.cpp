@@ -1,6 +1,6 @@
-#include "platform/shared/c_path.h"
 #include "platform/dos_standin/dos_services.h"
 #include "platform/platform.h"
+#include "platform/shared/c_path.h"
 
 // DOS moves at most 64 KB per call; larger transfers go in pieces of this size.
 static constexpr uint32_t kLargestTransfer = 0xFFF0;
@@ -117,11 +117,15 @@ int deleteFile(const ShortText& path) {
 FileFault fileFault(int code) {
   switch (code) {
     case 2:
-    case 3: return FileFault::Missing;
-    case 80: return FileFault::Exists;
+    case 3:
+      return FileFault::Missing;
+    case 80:
+      return FileFault::Exists;
     case 32:
-    case 33: return FileFault::Held;
-    default: return FileFault::Other;
+    case 33:
+      return FileFault::Held;
+    default:
+      return FileFault::Other;
   }
 }
 

@@ -1,6 +1,6 @@
-#include "platform/shared/c_path.h"
 #include "platform/dos_standin/dos_services.h"
 #include "platform/platform.h"
+#include "platform/shared/c_path.h"
 
 // Read-only, system, volume label and archive; DOS then leaves out hidden files and directories.
 static constexpr uint16_t kSearchAttributes = 0x2D;

@@ -8,17 +8,27 @@ void failCall(Registers& r, uint16_t error) {
 
 uint16_t dosErrorOf(HostError error) {
   switch (error) {
-    case HostError::FileNotFound: return kDosFileNotFound;
-    case HostError::PathNotFound: return kDosPathNotFound;
-    case HostError::AccessDenied: return kDosAccessDenied;
-    case HostError::TooManyOpen: return kDosTooManyOpenFiles;
-    case HostError::InvalidHandle: return kDosInvalidHandle;
-    case HostError::NoMoreFiles: return kDosNoMoreFiles;
+    case HostError::FileNotFound:
+      return kDosFileNotFound;
+    case HostError::PathNotFound:
+      return kDosPathNotFound;
+    case HostError::AccessDenied:
+      return kDosAccessDenied;
+    case HostError::TooManyOpen:
+      return kDosTooManyOpenFiles;
+    case HostError::InvalidHandle:
+      return kDosInvalidHandle;
+    case HostError::NoMoreFiles:
+      return kDosNoMoreFiles;
     // DOS knows no pipe that can close: a device that takes no more is its write fault.
-    case HostError::BrokenPipe: return kDosWriteFault;
-    case HostError::FileExists: return kDosFileExists;
-    case HostError::SharingViolation: return kDosSharingViolation;
-    default: return kDosGeneralFailure;
+    case HostError::BrokenPipe:
+      return kDosWriteFault;
+    case HostError::FileExists:
+      return kDosFileExists;
+    case HostError::SharingViolation:
+      return kDosSharingViolation;
+    default:
+      return kDosGeneralFailure;
   }
 }
 

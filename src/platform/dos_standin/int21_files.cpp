@@ -116,15 +116,34 @@ void movePointer(Registers& r) {
 
 bool fileFunction(Registers& r) {
   switch (highByte(r.ax)) {
-    case 0x3C: createHandle(r); return true;
-    case 0x3D: openHandle(r); return true;
-    case 0x3E: closeHandle(r); return true;
-    case 0x3F: readFromHandle(r); return true;
-    case 0x40: writeToHandle(r); return true;
-    case 0x41: deleteEntry(r); return true;
-    case 0x42: movePointer(r); return true;
-    case 0x56: renameEntry(r); return true;
-    case 0x6C: extendedOpen(r); return true;
-    default: return false;
+    case 0x3C:
+      createHandle(r);
+      return true;
+    case 0x3D:
+      openHandle(r);
+      return true;
+    case 0x3E:
+      closeHandle(r);
+      return true;
+    case 0x3F:
+      readFromHandle(r);
+      return true;
+    case 0x40:
+      writeToHandle(r);
+      return true;
+    case 0x41:
+      deleteEntry(r);
+      return true;
+    case 0x42:
+      movePointer(r);
+      return true;
+    case 0x56:
+      renameEntry(r);
+      return true;
+    case 0x6C:
+      extendedOpen(r);
+      return true;
+    default:
+      return false;
   }
 }

@@ -22,8 +22,8 @@ bool systemFunction(Registers& r);
 
 /// What the machine the stand-in plays answers beyond the INT 21h rules.
 struct DosMachine {
-  uint16_t version;       ///< the version query's AX: major in AL, minor in AH
-  bool showsTitleCalls;   ///< window title calls are shown on standard error
+  uint16_t version;      ///< the version query's AX: major in AL, minor in AH
+  bool showsTitleCalls;  ///< window title calls are shown on standard error
 };
 /// The shipped stand-in is plain DOS 7.10 (dos_machine.cpp); a test build links
 /// a file of its own that answers as a DOS window of OS/2 does.

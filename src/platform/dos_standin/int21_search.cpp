@@ -61,8 +61,8 @@ void searchFirst(Registers& r) {
   uint8_t index = takeSlot();
   SearchSlot* slot = &slots[index];
   auto allowed = static_cast<uint8_t>(r.cx & 0x37);
-  HostError error = startHostSearch(static_cast<const char*>(r.dsDx), NameStyle::Short83, allowed,
-                                    kSelectingAttributes, &slot->search);
+  HostError error = startHostSearch(static_cast<const char*>(r.dsDx), NameStyle::Short83, allowed, kSelectingAttributes,
+                                    &slot->search);
   if (error != HostError::None) {
     slot->stamp = 0;
     finishCall(r, error);
@@ -86,9 +86,16 @@ void searchNext(Registers& r) {
 
 bool searchFunction(Registers& r) {
   switch (highByte(r.ax)) {
-    case 0x1A: transferArea = static_cast<FindData*>(r.dsDx); return true;
-    case 0x4E: searchFirst(r); return true;
-    case 0x4F: searchNext(r); return true;
-    default: return false;
+    case 0x1A:
+      transferArea = static_cast<FindData*>(r.dsDx);
+      return true;
+    case 0x4E:
+      searchFirst(r);
+      return true;
+    case 0x4F:
+      searchNext(r);
+      return true;
+    default:
+      return false;
   }
 }

@@ -27,7 +27,7 @@ void getTime(Registers& r) {
 
 void getVersion(Registers& r) {
   r.ax = dosMachine().version;  // major in AL, minor in AH
-  r.bx = 0xFF00;       // OEM number: MS-DOS
+  r.bx = 0xFF00;                // OEM number: MS-DOS
   r.cx = 0;
 }
 
@@ -61,14 +61,30 @@ void setTitle(Registers& r) {
 
 bool systemFunction(Registers& r) {
   switch (highByte(r.ax)) {
-    case 0x19: r.ax = makeWord(0x19, 2); return true;  // C:
-    case 0x2A: getDate(r); return true;
-    case 0x2C: getTime(r); return true;
-    case 0x30: getVersion(r); return true;
-    case 0x47: getCurrentDirectory(r); return true;
-    case 0x48: allocateMemory(r); return true;
-    case 0x4C: hostExit(lowByte(r.ax));
-    case 0x64: setTitle(r); return true;
-    default: return false;
+    case 0x19:
+      r.ax = makeWord(0x19, 2);
+      return true;  // C:
+    case 0x2A:
+      getDate(r);
+      return true;
+    case 0x2C:
+      getTime(r);
+      return true;
+    case 0x30:
+      getVersion(r);
+      return true;
+    case 0x47:
+      getCurrentDirectory(r);
+      return true;
+    case 0x48:
+      allocateMemory(r);
+      return true;
+    case 0x4C:
+      hostExit(lowByte(r.ax));
+    case 0x64:
+      setTitle(r);
+      return true;
+    default:
+      return false;
   }
 }

@@ -19,8 +19,7 @@ int holdDescriptor(int fd) {
 bool stillNamed(int fd, const char* path) {
   struct stat held {};
   struct stat named {};
-  return fstat(fd, &held) == 0 && stat(path, &named) == 0 && held.st_dev == named.st_dev &&
-         held.st_ino == named.st_ino;
+  return fstat(fd, &held) == 0 && stat(path, &named) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
 int holdOpenedPath(int fd, const char* path) {

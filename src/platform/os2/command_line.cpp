@@ -1,9 +1,9 @@
 #include <cstring>
 
-#include "platform/shared/quoted_command_line.h"
 #include "platform/os2_standin/doscalls.h"
 #include "platform/platform.h"
 #include "platform/shared/parameter_store.h"
+#include "platform/shared/quoted_command_line.h"
 
 void startPlatform(int argc, char** argv) {
   os2StandinStart(argc, argv);

@@ -1,6 +1,6 @@
-#include "platform/shared/c_path.h"
 #include "platform/os2_standin/doscalls.h"
 #include "platform/platform.h"
+#include "platform/shared/c_path.h"
 
 static int openMode = kStateFileMode;
 
@@ -81,11 +81,15 @@ int deleteFile(const ShortText& path) { return static_cast<int>(DosDelete(toCPat
 FileFault fileFault(int code) {
   switch (code) {
     case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND: return FileFault::Missing;
-    case ERROR_FILE_EXISTS: return FileFault::Exists;
+    case ERROR_PATH_NOT_FOUND:
+      return FileFault::Missing;
+    case ERROR_FILE_EXISTS:
+      return FileFault::Exists;
     case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION: return FileFault::Held;
-    default: return FileFault::Other;
+    case ERROR_LOCK_VIOLATION:
+      return FileFault::Held;
+    default:
+      return FileFault::Other;
   }
 }
 

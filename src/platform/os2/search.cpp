@@ -1,6 +1,6 @@
-#include "platform/shared/c_path.h"
 #include "platform/os2_standin/doscalls.h"
 #include "platform/platform.h"
+#include "platform/shared/c_path.h"
 
 // Read-only, system and archive files; no hidden files, volume labels or directories.
 static constexpr ULONG kSearchAttributes = FILE_READONLY | FILE_SYSTEM | FILE_ARCHIVED;

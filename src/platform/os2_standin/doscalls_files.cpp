@@ -16,10 +16,17 @@ constexpr ULONG kShareMask = 0x0070;
 
 bool accessOf(ULONG mode, HostAccess* access) {
   switch (mode & kAccessMask) {
-    case OPEN_ACCESS_READONLY: *access = HostAccess::Read; return true;
-    case OPEN_ACCESS_WRITEONLY: *access = HostAccess::Write; return true;
-    case OPEN_ACCESS_READWRITE: *access = HostAccess::ReadWrite; return true;
-    default: return false;
+    case OPEN_ACCESS_READONLY:
+      *access = HostAccess::Read;
+      return true;
+    case OPEN_ACCESS_WRITEONLY:
+      *access = HostAccess::Write;
+      return true;
+    case OPEN_ACCESS_READWRITE:
+      *access = HostAccess::ReadWrite;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -37,14 +44,15 @@ APIRET openExisting(const ResolvedPath& path, ULONG flags, HostAccess access, bo
     case OPEN_ACTION_REPLACE_IF_EXISTS:
       *action = FILE_TRUNCATED;
       return os2ErrorOf(hostCreateResolved(path, fd));
-    default: return ERROR_OPEN_FAILED;
+    default:
+      return ERROR_OPEN_FAILED;
   }
 }
 
 }  // namespace
 
-APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFile, ULONG, ULONG fsOpenFlags,
-               ULONG fsOpenMode, PVOID) {
+APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFile, ULONG, ULONG fsOpenFlags, ULONG fsOpenMode,
+               PVOID) {
   HostAccess access;
   if (!accessOf(fsOpenMode, &access)) return ERROR_INVALID_ACCESS;
   if (!validShare(fsOpenMode)) return ERROR_INVALID_PARAMETER;

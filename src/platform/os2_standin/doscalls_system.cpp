@@ -14,10 +14,13 @@ ULONG capped(uint64_t value, uint64_t limit) { return static_cast<ULONG>(value <
 /// those the OS/2 build never asks for read 0.
 ULONG sysInfoValue(ULONG index, uint64_t available) {
   switch (index) {
-    case QSV_TOTAVAILMEM: return capped(available, 0xFFFFFFFF);
+    case QSV_TOTAVAILMEM:
+      return capped(available, 0xFFFFFFFF);
     case QSV_MAXPRMEM:
-    case QSV_MAXSHMEM: return capped(available, kPrivateArena);
-    default: return 0;
+    case QSV_MAXSHMEM:
+      return capped(available, kPrivateArena);
+    default:
+      return 0;
   }
 }
 

@@ -22,9 +22,12 @@ bool directoryWritable(const std::string& dir) {
 
 int openFlags(HostAccess access) {
   switch (access) {
-    case HostAccess::Read: return O_RDONLY;
-    case HostAccess::Write: return O_WRONLY;
-    default: return O_RDWR;
+    case HostAccess::Read:
+      return O_RDONLY;
+    case HostAccess::Write:
+      return O_WRONLY;
+    default:
+      return O_RDWR;
   }
 }
 
@@ -57,22 +60,30 @@ std::string renamedHostName(const std::string& oldHost, const std::string& newNa
 
 HostError hostErrorOf(int error, int fd) {
   switch (error) {
-    case 0: return HostError::None;
-    case ENOENT: return HostError::FileNotFound;
-    case ENOTDIR: return HostError::PathNotFound;
+    case 0:
+      return HostError::None;
+    case ENOENT:
+      return HostError::FileNotFound;
+    case ENOTDIR:
+      return HostError::PathNotFound;
     case EACCES:
     case EPERM:
     case EISDIR:
-    case EROFS: return HostError::AccessDenied;
+    case EROFS:
+      return HostError::AccessDenied;
     case EMFILE:
-    case ENFILE: return HostError::TooManyOpen;
+    case ENFILE:
+      return HostError::TooManyOpen;
     case ENOSPC:
-    case EFBIG: return HostError::DiskFull;
-    case EPIPE: return HostError::BrokenPipe;
+    case EFBIG:
+      return HostError::DiskFull;
+    case EPIPE:
+      return HostError::BrokenPipe;
     case EBADF:
       // A valid handle used against its access mode, as a write to a file opened for reading.
       return fd >= 0 && fcntl(fd, F_GETFL) != -1 ? HostError::AccessDenied : HostError::InvalidHandle;
-    default: return HostError::Failure;
+    default:
+      return HostError::Failure;
   }
 }
 

@@ -37,7 +37,6 @@ int notifyFd = -2;  // -2: not opened yet; -1: inotify is not available
 std::vector<NameIndex> indexes;
 uint64_t useClock = 0;
 
-
 bool isDotName(const char* name) { return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0; }
 
 /// Reads the first name that folds like name straight from the directory.

@@ -12,7 +12,6 @@
 
 namespace {
 
-
 /// Characters a DOS 8.3 name may hold once upper-cased.
 bool isShortNameChar(char c) {
   auto code = static_cast<uint8_t>(c);

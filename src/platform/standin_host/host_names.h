@@ -21,8 +21,8 @@ struct HostEntry {
   std::string hostName;   ///< the name on the host
   std::string shownName;  ///< the name the target sees
   uint8_t attributes = 0;
-  uint32_t size = 0;      ///< bytes, held at 4 GB - 1
-  int64_t modified = 0;   ///< host modification time, seconds since 1970
+  uint32_t size = 0;     ///< bytes, held at 4 GB - 1
+  int64_t modified = 0;  ///< host modification time, seconds since 1970
 };
 
 /// True when a and b are equal once a to z are folded to upper case.

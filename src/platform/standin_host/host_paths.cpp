@@ -195,7 +195,6 @@ bool resolveStraight(const std::string& dir, const std::vector<std::string>& par
 
 }  // namespace
 
-
 std::string hostCurrentDirectory() {
   char buffer[4096];
   if (getcwd(buffer, sizeof buffer) == nullptr) return "/";

@@ -8,7 +8,15 @@
 
 /// Why a host operation failed; each stand-in turns it into its own error number.
 enum class HostError {
-  None, FileNotFound, PathNotFound, AccessDenied, TooManyOpen, InvalidHandle, DiskFull, NoMoreFiles, BrokenPipe,
+  None,
+  FileNotFound,
+  PathNotFound,
+  AccessDenied,
+  TooManyOpen,
+  InvalidHandle,
+  DiskFull,
+  NoMoreFiles,
+  BrokenPipe,
   FileExists,        ///< a file that must not exist does
   SharingViolation,  ///< another process holds the file
   Failure
@@ -20,7 +28,7 @@ struct ResolvedPath {
   std::string hostPath;  ///< the entry's host path; for a missing entry the path to create
   std::string lastName;  ///< the last component as the target gave it; empty for a directory itself
   bool exists = false;
-  HostEntry entry;       ///< the entry, when it exists
+  HostEntry entry;  ///< the entry, when it exists
 };
 
 /// Resolves a target path; every directory on the way must exist (else PathNotFound).

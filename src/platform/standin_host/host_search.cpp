@@ -53,7 +53,8 @@ void splitMask(const std::string& mask, std::string* dir, std::string* pattern) 
 bool longNameMatches(const std::string& pattern, const std::string& name) {
   if (pattern == "*.*") return true;
   if (pattern.size() > 1 && pattern.back() == '.' && pattern[pattern.size() - 2] != '.') {
-    return name.find('.') == std::string::npos && globMatches(pattern.substr(0, pattern.size() - 1).c_str(), name.c_str());
+    return name.find('.') == std::string::npos &&
+           globMatches(pattern.substr(0, pattern.size() - 1).c_str(), name.c_str());
   }
   return globMatches(pattern.c_str(), name.c_str());
 }
@@ -80,8 +81,8 @@ HostError startHostSearch(const std::string& targetMask, NameStyle style, uint8_
   if (!listHostDirectory(where.hostPath, style, &entries)) return HostError::PathNotFound;
   for (const HostEntry& e : entries) {
     if ((e.attributes & selecting & ~allowed) != 0) continue;
-    bool matches = style == NameStyle::Short83 ? shortNameMatches(pattern, e.shownName)
-                                               : longNameMatches(pattern, e.hostName);
+    bool matches =
+        style == NameStyle::Short83 ? shortNameMatches(pattern, e.shownName) : longNameMatches(pattern, e.hostName);
     if (matches) search->matches.push_back(e);
   }
   return search->matches.empty() ? HostError::NoMoreFiles : HostError::None;

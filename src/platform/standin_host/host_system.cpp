@@ -94,7 +94,7 @@ uint64_t hostAvailableMemory() {
   constexpr int64_t kFreshNanoseconds = 10'000'000;
   static uint64_t known = 0;
   static int64_t knownAt = -kFreshNanoseconds;
-  timespec now {};
+  timespec now{};
   clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
   int64_t at = static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
   if (at - knownAt < kFreshNanoseconds) return known;

@@ -107,12 +107,16 @@ int deleteFile(const ShortText& path) { return DeleteFileA(toCPath(path).chars) 
 FileFault fileFault(int code) {
   switch (code) {
     case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND: return FileFault::Missing;
+    case ERROR_PATH_NOT_FOUND:
+      return FileFault::Missing;
     case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS: return FileFault::Exists;
+    case ERROR_ALREADY_EXISTS:
+      return FileFault::Exists;
     case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION: return FileFault::Held;
-    default: return FileFault::Other;
+    case ERROR_LOCK_VIOLATION:
+      return FileFault::Held;
+    default:
+      return FileFault::Other;
   }
 }
 

@@ -20,8 +20,8 @@ ShortText expandPath(const ShortText& path) {
     --lastPart;
   }
   int partLength = path.length - lastPart;
-  bool folderDots = (partLength == 1 || partLength == 2) && path.chars[lastPart] == '.' &&
-                    path.chars[path.length - 1] == '.';
+  bool folderDots =
+      (partLength == 1 || partLength == 2) && path.chars[lastPart] == '.' && path.chars[path.length - 1] == '.';
   bool givenDot = path.length > 0 && path.chars[path.length - 1] == '.' && !folderDots;
   bool keptDot = result.length > 0 && result.chars[result.length - 1] == '.';
   if (givenDot && !keptDot) appendChar(result, '.');
