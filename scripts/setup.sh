@@ -14,7 +14,7 @@ packages=(
   build-essential cmake python3 googletest libgtest-dev libbenchmark-dev
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64
   faketime libfaketime crashmail groff-base dpkg-dev lintian
-  clang libclang-rt-14-dev strace time util-linux
+  clang libclang-rt-14-dev clang-format strace time util-linux
 )
 if bash "$here/host_runs_i386.sh"; then
   packages+=(wine wine32:i386 gcc-multilib)

@@ -14,6 +14,12 @@ run_ctest() {
 }
 
 bash "$top/scripts/setup.sh"
+
+# The layout first: it takes a second, and a file that differs from
+# .clang-format is reported by name.
+format_failed=0
+bash "$top/scripts/check_format.sh" | sed 's/^/tests: /' || format_failed=1
+
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build" -j "$(nproc)"
 QLUME_BUILD_DIR=$build python3 "$top/tests/e2e/wine.py" | sed 's/^/tests: /'
@@ -48,9 +54,9 @@ else
   demo_failed=1
 fi
 
-# One closing line over both test runs and the demo.
-passed=$((1 - demo_failed))
-failed=$demo_failed
+# One closing line over both test runs, the layout check and the demo.
+passed=$((2 - demo_failed - format_failed))
+failed=$((demo_failed + format_failed))
 for f in "$logs"/*; do
   line=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$f" | tail -n 1)
   total=${line##* out of }
