@@ -40,7 +40,7 @@ class SymlinkTest(fs.TargetTestCase):
                     os.symlink(victim, out_dir / name)
                     ws.write('in/a.txt', b'posted beside a link\r\n')
                     out, code = ws.run(['in\\a.txt', NAMED, '-Aecho,out', SENDER])
-                    self.assertEqual(code, 0, out)
+                    self.assertEqual(code, fs.normal_exit(target, [('a.txt', posted)]), out)
                     self.assertEqual(victim.read_bytes(), before)
                     self.assertTrue(os.path.islink(out_dir / name))
                     self.assertEqual(fs.results(out), [('a.txt', posted)], out)
