@@ -26,6 +26,8 @@ NAMED = 'daily001.pkt'
 FILES_PER_RUN = 3
 ROUNDS = 3
 PACKETS = (None, NAMED)
+# The second user of the two-user loop.
+OTHER_UID = 65534
 
 
 class TosserLoop:
@@ -79,14 +81,17 @@ class Poster:
     """One run of qlume posting its own folder of texts, started in the
     background; held=True stops it before its first packet write."""
 
-    def __init__(self, ws, state_home, folder, packet, held=False):
+    def __init__(self, ws, state_home, folder, packet, held=False, uid=None):
         args = ['in\\%s\\*.txt' % folder] + ([packet] if packet else []) + ['-A%s,out' % AREA, SENDER]
         env = harness._native_env(None, ws)
         env['XDG_STATE_HOME'] = str(state_home)
         if held:
             env['LD_PRELOAD'] = str(fs.fault_library())
             env['QLUME_WRITE_FAULT'] = 'suffix=.qlw,stop=1'
-        self.process = subprocess.Popen(ws._command(args), cwd=str(ws.work), env=env, stdin=subprocess.DEVNULL,
+        command = ws._command(args)
+        if uid is not None:
+            command = ['setpriv', '--reuid=%d' % uid, '--regid=%d' % uid, '--clear-groups', '--'] + command
+        self.process = subprocess.Popen(command, cwd=str(ws.work), env=env, stdin=subprocess.DEVNULL,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         if held:
             _, status = os.waitpid(self.process.pid, os.WUNTRACED)
@@ -109,6 +114,14 @@ class TosserLoopCase(fs.TargetTestCase):
         out_dir = pathlib.Path(ws.mkdir('out'))
         loop = TosserLoop(ws.root / 'tosser', out_dir)
         homes = [ws.root / ('user%d' % u) for u in range(users)]
+        # The second user is another Unix user (nobody): a state folder of its
+        # own, and an outbound both may write into.
+        uids = [None] + [OTHER_UID] * (users - 1)
+        for home, uid in zip(homes[1:], uids[1:]):
+            home.mkdir(mode=0o700)
+            os.chown(home, uid, uid)
+        if users > 1:
+            os.chmod(out_dir, 0o777)
         posted, unposted = [], []
         loop.start()
         try:
@@ -120,7 +133,8 @@ class TosserLoopCase(fs.TargetTestCase):
                         ws.write('in/%s/f%d.txt' % (folder, f),
                                  b'round %d run %d file %d first\r\nround %d run %d file %d second\r\n'
                                  % ((round_, i, f) * 2))
-                    runs.append((folder, Poster(ws, homes[i % users], folder, packet, held=i == 0)))
+                    runs.append((folder, Poster(ws, homes[i % users], folder, packet, held=i == 0,
+                                                uid=uids[i % users])))
                 # The held run holds its packet: the tosser takes the folder meanwhile.
                 loop.toss()
                 runs[0][1].go()

@@ -74,14 +74,15 @@ static bool readSinceChanged(int fd) {
 }
 
 // Sets the change time a second and the access time two seconds back from now:
-// any read from now on leaves the access time past the change time.
-static void markUnread(int fd) {
+// any read from now on leaves the access time past the change time. False when
+// the times cannot be set (a file of another user's).
+static bool markUnread(int fd) {
   struct timespec now {};
   clock_gettime(CLOCK_REALTIME, &now);
   struct timespec times[2] = {now, now};
   times[0].tv_sec -= 2;
   times[1].tv_sec -= 1;
-  futimens(fd, times);
+  return futimens(fd, times) == 0;
 }
 
 int renameHeldPath(const char* from, const char* to, ReadCheck check) {
@@ -90,11 +91,14 @@ int renameHeldPath(const char* from, const char* to, ReadCheck check) {
   if (code != 0) return code;
   code = holdOpenedPath(fd, from);
   if (code != 0) return code;
-  if (check == ReadCheck::Refuse && readSinceChanged(fd)) {
+  // A file read since it last changed may still be open to its reader; one
+  // whose reads cannot be told from now on (another user's) counts as such.
+  bool refused = check == ReadCheck::Refuse && (readSinceChanged(fd) || !markUnread(fd));
+  if (check != ReadCheck::Refuse) markUnread(fd);
+  if (refused) {
     close(fd);
     return EWOULDBLOCK;
   }
-  markUnread(fd);
   if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) != 0) {
     code = errno;
     // A file system without the flag: a link fails when the name exists.
