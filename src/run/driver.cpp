@@ -145,7 +145,7 @@ int32_t elapsedSeconds() {
 // time, the idle rhythm and the serials. A run whose dates lie ahead of the
 // clock (the one before it ran in the same second, or the clock was set back)
 // seeds further on, so that its MSGIDs differ from that run's; on Linux the
-// run's mark (user and process) sets the runs of two users apart as well.
+// run's mark (its user) sets the runs of two users apart as well.
 void seedRunClocks() {
   Timestamp now = 0;
   int32_t tick = readTickAndClock(&now);
