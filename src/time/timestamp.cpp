@@ -151,7 +151,8 @@ void fillDateText(ShortText& text, const DateTimeParts& p) {
 
 const ShortText& messageDateText() {
   Timestamp stamp = nextTimestamp();
-  bool next = dateTextStamp >= 0 && stamp == dateTextStamp + 1;
+  // In 64 bits: the stamp before may be the largest one.
+  bool next = dateTextStamp >= 0 && stamp == int64_t{dateTextStamp} + 1;
   if (!next || !advancedBySecond(dateText)) fillDateText(dateText, localPartsOf(stamp));
   dateTextStamp = stamp;
   return dateText;

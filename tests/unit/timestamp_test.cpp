@@ -239,7 +239,7 @@ TEST_F(TimestampTest, DateTextsOfFollowingSecondsMatchTextsMadeAfresh) {
     Timestamp first = dateToTimestamp(start);
     lastTimestamp = first - 1;
     setClock(1995, 1, 1, 0, 0, 0);
-    for (Timestamp stamp = first; stamp <= first + 130 && stamp < INT32_MAX; ++stamp) {
+    for (Timestamp stamp = first; stamp <= int64_t{first} + 130 && stamp < INT32_MAX; ++stamp) {
       const std::string followed = str(messageDateText());
       DateTimeParts p = timestampToDate(stamp);
       lastTimestamp = stamp - 1;
