@@ -5,10 +5,10 @@
 #include <cstdlib>
 
 #include "fake_platform.h"
+#include "packet/file_run.h"
 #include "packet/message.h"
 #include "packet/packet_records.h"
-#include "packet/per_file_run_record.h"
-#include "run/run_settings.h"
+#include "run/command_line.h"
 #include "sample_text.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/platform.h"
 #include "platform/shared/quoted_command_line.h"
 #include "platform/target.h"
-#include "run/run_settings.h"
+#include "run/command_line.h"
 #include "text/address.h"
 #include "text/case_map.h"
 #include "text/path_parts.h"

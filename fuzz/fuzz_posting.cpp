@@ -12,7 +12,7 @@
 #include "packet/working_name.h"
 #include "packet_check.h"
 #include "posting_input.h"
-#include "run/run_settings.h"
+#include "run/command_line.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PostingInput in = decodePostingInput(data, size);

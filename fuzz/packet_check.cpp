@@ -8,7 +8,7 @@
 #include "fuzz_check.h"
 #include "line_model.h"
 #include "platform/target.h"
-#include "run/run_settings.h"
+#include "run/command_line.h"
 #include "text/address.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "fuzz_check.h"
 #include "packet/packet_file.h"
 #include "packet/per_file_run.h"
-#include "run/run_settings.h"
+#include "run/command_line.h"
 #include "text/address.h"
 #include "text/idle.h"
 #include "text/path_parts.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "packet/per_file_run_record.h"
+#include "packet/file_run.h"
 #include "packet/run_settings.h"
 
 /// Fills the packet header, headStrings, the opening kludge lines and the

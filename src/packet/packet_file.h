@@ -9,7 +9,7 @@
 // the list of them behind its terminator until then, so that the next run can
 // finish or undo what a stopped one left (leftovers.h).
 #include "base/short_text.h"
-#include "packet/per_file_run_record.h"
+#include "packet/file_run.h"
 #include "packet/run_settings.h"
 #include "platform/platform.h"
 

@@ -1,9 +1,10 @@
+#include "run/command_line.h"
+
 #include "packet/per_file_run.h"
 #include "platform/platform.h"
 #include "platform/target.h"
 #include "run/driver.h"
-#include "run/exit.h"
-#include "run/run_settings.h"
+#include "run/fatal_error.h"
 #include "run/switch_table.h"
 #include "text/address.h"
 #include "text/case_map.h"

@@ -1,8 +1,9 @@
+#include "run/fatal_error.h"
+
 #include "console/console.h"
 #include "console/error_report.h"
 #include "console/program_end.h"
 #include "platform/platform.h"
-#include "run/exit.h"
 #include "run/switch_table.h"
 #include "text/path_parts.h"
 

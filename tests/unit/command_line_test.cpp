@@ -1,3 +1,5 @@
+#include "run/command_line.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -8,7 +10,6 @@
 #include "packet/per_file_run.h"
 #include "platform/target.h"
 #include "run/driver.h"
-#include "run/run_settings.h"
 #include "text/idle.h"
 #include "text_support.h"
 #include "time/serial.h"

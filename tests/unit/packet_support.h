@@ -15,7 +15,7 @@
 #include "packet/packet_file.h"
 #include "packet/per_file_run.h"
 #include "platform/target.h"
-#include "run/run_settings.h"
+#include "run/command_line.h"
 #include "text/idle.h"
 #include "time/serial.h"
 #include "time/timestamp.h"
