@@ -73,13 +73,14 @@ class DebianPackageTest(unittest.TestCase):
         self.assertTrue(self.field('Maintainer'))
         self.assertTrue(self.field('Description').startswith('posts text files as FidoNet'))
 
-    def test_files_are_the_program_its_man_page_licence_and_changelog(self):
+    def test_files_are_the_program_its_man_page_licence_changelog_and_example(self):
         listing = subprocess.run(['dpkg-deb', '-c', str(self.deb)], check=True,
                                  stdout=subprocess.PIPE).stdout.decode().splitlines()
         files = {line.split()[-1]: line.split()[0] for line in listing if not line.startswith('d')}
         self.assertEqual(files, {'./usr/bin/qlume': '-rwxr-xr-x', './usr/share/man/man1/qlume.1.gz': '-rw-r--r--',
                                  './usr/share/doc/qlume/copyright': '-rw-r--r--',
                                  './usr/share/doc/qlume/changelog.Debian.gz': '-rw-r--r--',
+                                 './usr/share/doc/qlume/examples/crashmail.prefs': '-rw-r--r--',
                                  './usr/share/lintian/overrides/qlume': '-rw-r--r--'})
 
     @unittest.skipIf(shutil.which('lintian') is None, 'lintian is not installed')
