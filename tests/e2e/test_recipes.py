@@ -49,6 +49,17 @@ def recipes():
     return found
 
 
+def shown_state_error():
+    """The line on standard error that README.md shows for an account whose
+    home cannot be written."""
+    return re.search(r'^    (qlume: /nonexistent/.*)$', README.read_text(), re.MULTILINE).group(1)
+
+
+def unescaped(text):
+    """Man page source as its reader sees the words."""
+    return text.replace('\\-', '-').replace('\\e', '\\').replace('\\(dq', '"')
+
+
 def man_examples():
     """The no-fill blocks of the man page's EXAMPLES section as a shell sees
     them: escapes undone and continued lines joined."""
@@ -58,8 +69,7 @@ def man_examples():
     blocks = re.findall(r'^\.nf\n(.*?)^\.fi$', section, re.MULTILINE | re.DOTALL)
     shown = []
     for block in blocks:
-        text = block.replace('\\-', '-').replace('\\e', '\\').replace('\\(dq', '"')
-        shown.append(text.replace('\\\n', '').splitlines())
+        shown.append(unescaped(block).replace('\\\n', '').splitlines())
     return shown
 
 
@@ -185,9 +195,7 @@ class RecipeTest(unittest.TestCase):
         del env['XDG_STATE_HOME']
         (self.root / 'report.txt').write_bytes(REPORT)
         done = self.run_cron_job(env, command, as_nobody=True)
-        readme = README.read_text()
-        shown = re.search(r'^    (qlume: /nonexistent/.*)$', readme, re.MULTILINE).group(1)
-        self.assertEqual((done.returncode, done.stderr.decode()), (1, shown + '\n'))
+        self.assertEqual((done.returncode, done.stderr.decode()), (1, shown_state_error() + '\n'))
         self.assertIn(b"Can't create tempfile", (self.root / 'log' / 'qlume.log').read_bytes())
         # The && kept crashmail from running.
         self.assertFalse((self.root / 'log' / 'crashmail.log').exists())
@@ -232,6 +240,9 @@ class ManPageTest(unittest.TestCase):
                               'a man page example the README does not print: ' + line)
         # The crontab is printed whole, one line each, ready to paste.
         self.assertIn([line for line in found['crontab'] if not line.startswith('#')], examples)
+
+    def test_man_page_shows_the_state_folder_error_the_readme_shows(self):
+        self.assertIn(shown_state_error(), unescaped(MAN_PAGE.read_text()).splitlines())
 
 
 if __name__ == '__main__':
