@@ -35,16 +35,16 @@ class LinuxInputs(fs.TargetTestCase):
         for name in names:
             self.ws.write(name, text_of(os.path.basename(name)))
 
-    def start(self, words, stdin=subprocess.DEVNULL):
+    def start(self, words, stdin=subprocess.DEVNULL, cwd=None):
         env = harness._native_env(harness.DEFAULT_CLOCK, self.ws)
-        return subprocess.Popen([str(self.ws.program)] + words, cwd=str(self.ws.work), env=env, stdin=stdin,
+        return subprocess.Popen([str(self.ws.program)] + words, cwd=str(cwd or self.ws.work), env=env, stdin=stdin,
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE)
 
-    def run_words(self, words, stdin_bytes=None):
+    def run_words(self, words, stdin_bytes=None, cwd=None):
         """Runs with the words as given (standard input from a pipe when
-        stdin_bytes is given); (stdout, stderr, code)."""
+        stdin_bytes is given) in cwd (work/ by default); (stdout, stderr, code)."""
         stdin = subprocess.PIPE if stdin_bytes is not None else subprocess.DEVNULL
-        process = self.start(words, stdin)
+        process = self.start(words, stdin, cwd)
         out, err = process.communicate(stdin_bytes, timeout=harness.RUN_TIMEOUT)
         return out, err, process.returncode
 
@@ -198,6 +198,15 @@ class NamesTest(LinuxInputs):
         folder = os.path.join('d' * 150, 'e' * 149)
         self.write_texts(os.path.join(folder, 'a.txt'))
         return folder
+
+    def test_long_paths_the_program_holds_are_posted(self):
+        folder = self.long_folder()
+        packet = 'p' * 251 + '.pkt'
+        # In a 300-byte working folder, by relative names; a 255-byte packet name.
+        out, err, code = self.run_words(['a.txt', '../' + 'e' * 149 + '/a.txt', packet, '-Aecho', SENDER],
+                                        cwd=self.ws.work / folder)
+        self.assertEqual((err, code), (b'', POSTED), out)
+        self.assertEqual(self.bodies(os.path.join(folder, packet)), [b'the text of a.txt'] * 2)
 
     def test_a_path_longer_than_the_program_holds_fails_by_name(self):
         work = str(self.ws.work)
