@@ -36,7 +36,7 @@ uint32_t fill(TextFile& text, uint32_t want) {
     // ends here, and the per-file run, seeing the stop, takes it back whole.
     if (code != 0 && stopSignal() != 0) {
       code = 0;
-      got = 0;
+      text.ended = true;
     }
     checkIo(code);
     if (got == 0) text.ended = true;

@@ -142,15 +142,21 @@ class StandardInputTest(LinuxInputs):
         self.assertIn(b'\x10 Continued on next page \x11', messages[0].text)
 
     def test_a_run_stopped_while_standard_input_keeps_it_waiting_posts_nothing_of_it(self):
-        for how in (signal.SIGTERM, signal.SIGINT):
-            with self.subTest(signal=how.name):
+        # (signal, sizes, lines sent before the pipe stays open and empty)
+        cases = (
+            # Several read buffers (64 kB each) and many packets: the run has
+            # written messages of it when it waits.
+            (signal.SIGTERM, '-M1,4', 3000),
+            # A few lines, all of them read, that would make a whole message.
+            (signal.SIGINT, '-M60', 3),
+        )
+        for how, sizes, lines in cases:
+            with self.subTest(signal=how.name, lines=lines):
                 self.ws = self.workspace('lnx')
                 self.write_texts('a.txt')
-                process = self.start(['a.txt', '-', 'p.pkt', '-Aecho', SENDER, '-M1,4'], subprocess.PIPE)
+                process = self.start(['a.txt', '-', 'p.pkt', '-Aecho', SENDER, sizes], subprocess.PIPE)
                 self.addCleanup(process.kill)
-                # More than a packet, then the pipe stays open and empty: the
-                # run waits in a read of it.
-                process.stdin.write(fs.numbered_lines(600))
+                process.stdin.write(fs.numbered_lines(lines))
                 process.stdin.flush()
                 self.wait_for_read_of_pipe(process)
                 process.send_signal(how)
