@@ -9,8 +9,9 @@
 namespace {
 
 // A report is gathered here and written in one piece, so that the lines of
-// runs that share a log never interleave.
-char line[1400];
+// runs that share a log never interleave. Room for a path as long as Linux
+// takes, each byte escaped.
+char line[4 * 4096 + 1400];
 uint32_t lineLength = 0;
 
 void add(const char* bytes, uint32_t count) {
@@ -22,15 +23,15 @@ void add(const char* bytes, uint32_t count) {
 
 void add(const char* text) { add(text, static_cast<uint32_t>(std::strlen(text))); }
 
-void writeReport(const ShortText& name, const ShortText& reason) {
+void writeReport(const char* name, uint32_t nameLength, const ShortText& reason) {
   if (!kBehaviours.loudFailures) return;
   // The console's lines go first: in a log that holds both, the failure
   // follows the file's own lines.
   consoleTryFlush();
   lineLength = 0;
   add("qlume: ");
-  if (name.length > 0) {
-    consoleEscaped(name.chars, name.length, add);
+  if (nameLength > 0) {
+    consoleEscaped(name, nameLength, add);
     add(": ");
   }
   add(reason.chars, reason.length);
@@ -51,8 +52,14 @@ ShortText failureText(int code) {
   return text;
 }
 
-void reportFailure(const ShortText& name, int code) { writeReport(name, failureText(code)); }
+void reportFailure(const ShortText& name, int code) { writeReport(name.chars, name.length, failureText(code)); }
 
-void reportFailure(const ShortText& name, const char* reason) { writeReport(name, makeText(reason)); }
+void reportFailure(const ShortText& name, const char* reason) {
+  writeReport(name.chars, name.length, makeText(reason));
+}
 
-void reportFailure(const ShortText& name, const ShortText& reason) { writeReport(name, reason); }
+void reportFailure(const ShortText& name, const ShortText& reason) { writeReport(name.chars, name.length, reason); }
+
+void reportFailure(const char* name, uint32_t nameLength, const ShortText& reason) {
+  writeReport(name, nameLength, reason);
+}

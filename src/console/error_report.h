@@ -12,6 +12,8 @@ void reportFailure(const ShortText& name, int code);
 /// "qlume: " + name + ": " + reason; without a name, "qlume: " + reason.
 void reportFailure(const ShortText& name, const char* reason);
 void reportFailure(const ShortText& name, const ShortText& reason);
+/// reportFailure of a name longer than a text holds (a path on Linux).
+void reportFailure(const char* name, uint32_t nameLength, const ShortText& reason);
 /// The words reportFailure gives a result code: the system's, or for the
 /// program's own codes (a short read or write, too little memory) its own.
 ShortText failureText(int code);

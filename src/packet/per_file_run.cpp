@@ -66,6 +66,9 @@ int32_t writePacket(FileRun& run, const RunSettings& settings) {
     encodeMessageHeader(run.messageHeader, reinterpret_cast<uint8_t*>(currentMessage(run)));
     run.messageLength = kMessageHeaderSize;
     composeMessage(run, settings);
+    // A stop that came while the text was read (a pipe that kept the run
+    // waiting) may have ended it early: such a message is never written.
+    if (stopSignal() != 0) return 0;
     uint32_t length = kMessageHeaderSize + run.bufferFill;
     run.pending += length;
     run.packetEnd += length;
@@ -89,7 +92,7 @@ int32_t writePacket(FileRun& run, const RunSettings& settings) {
 }
 
 // Posts the text; the bytes written, 0 when nothing was posted.
-int32_t postText(FileRun& run, const ShortText& inputPath, const RunSettings& settings) {
+int32_t postText(FileRun& run, const ShortText& inputPath, InputSource source, const RunSettings& settings) {
   // The memory test asks for the message limit and 512 bytes; the larger buffer
   // is then checked by its allocation. Every file of a run asks for the same:
   // once a file got as far as the run's first packet, the answer stands.
@@ -97,7 +100,7 @@ int32_t postText(FileRun& run, const ShortText& inputPath, const RunSettings& se
     noteFailure(run, inputPath, 0, "not enough memory");
     return 0;
   }
-  int opened = openText(run.input, inputPath);
+  int opened = source == InputSource::StandardInput ? openStandardText(run.input) : openText(run.input, inputPath);
   if (opened != 0) {
     noteFailure(run, inputPath, opened);
     return 0;
@@ -138,13 +141,13 @@ int32_t postText(FileRun& run, const ShortText& inputPath, const RunSettings& se
 
 }  // namespace
 
-int32_t processFile(ShortText inputPath, ShortText packetName, const RunSettings& settings) {
+int32_t processFile(ShortText inputPath, ShortText packetName, const RunSettings& settings, InputSource source) {
   FileRun run;
   run.runPacketName = packetName;
   run.messageLimit = static_cast<uint32_t>(settings.messageSizeKb) * 1024 - kPacketHeaderSize;
   run.bufferSize = run.messageLimit + kMessageBufferSlack + kWriteBatchBytes;
   lastPacketFault = 0;
-  int32_t total = postText(run, inputPath, settings);
+  int32_t total = postText(run, inputPath, source, settings);
   // The file's result ends its Writing line, or stands alone where none was written.
   consoleFinishLine(total == 0 ? kMarkFailed : kMarkDone);
   if (total != 0) return total;

@@ -8,7 +8,12 @@
 /// progress mark of the next Writing line.
 extern uint8_t spinnerCounter;
 
+/// Where an input text comes from: the file at its path, or (Linux) standard
+/// input, which inputPath then names for the reports.
+enum class InputSource { File, StandardInput };
+
 /// Posts one input text into packetDir + packetName and the packets it rolls
 /// over to. Returns the bytes written over all its packets, 0 when nothing was
 /// posted (and then no packet differs from before the call).
-int32_t processFile(ShortText inputPath, ShortText packetName, const RunSettings& settings);
+int32_t processFile(ShortText inputPath, ShortText packetName, const RunSettings& settings,
+                    InputSource source = InputSource::File);

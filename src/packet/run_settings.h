@@ -26,4 +26,9 @@ struct RunSettings {
   int32_t packetSizeKb = 0;     ///< as the command line gives it
   int32_t packetSizeBytes = 0;  ///< the limit a packet is held to
   bool isNetmail = false;
+  /// The parameters that name input files or masks, in order: parameter 1
+  /// alone, or on Linux every word that is not a switch, its value or the
+  /// packet name ("-" among them for standard input).
+  uint8_t inputParams[255] = {};
+  int inputCount = 0;
 };

@@ -47,6 +47,10 @@ inline constexpr int kMaxParamCount = 255;
 int paramCount();
 /// Parameter n; parameter 0 is the running program's path. Empty past the last.
 ShortText paramStr(int n);
+/// Parameter n whole, NUL-terminated, where it is longer than paramStr holds
+/// (Linux only, whose words may be as long as a path); nullptr where paramStr
+/// gave all of it.
+const char* paramWhole(int n);
 
 // ---- files -----------------------------------------------------------------
 
@@ -65,7 +69,11 @@ int openExistingFile(const ShortText& path, FileHandle* file);
 int createFile(const ShortText& path, FileHandle* file);
 /// Opens a text for reading, with the target's sharing rules for input texts.
 int openTextFile(const ShortText& path, FileHandle* file);
-/// Reads up to count bytes; *got is the number read (0 at the end).
+/// Opens standard input for reading as a text, read as it comes (Linux only:
+/// the other targets answer with a code that it cannot be opened).
+int openStandardInput(FileHandle* file);
+/// Reads up to count bytes; *got is the number read (0 at the end). On Linux
+/// a read that waits (standard input) gives up when the run is asked to stop.
 int readFile(FileHandle file, void* buffer, uint32_t count, uint32_t* got);
 /// Writes count bytes at the current position; *written is the number stored.
 /// A full disk shows as *written < count, with or without a non-zero result.
@@ -101,7 +109,9 @@ int claimFile(const ShortText& from, const ShortText& to);
 // ---- directory search ------------------------------------------------------
 
 /// Starts a search over mask (wildcards in the last component) with the target's
-/// attribute set; hidden files and directories never match. True with *name set
+/// attribute set; hidden files and directories never match (on Linux a name
+/// that starts with a dot is found by a mask that starts with one, as a
+/// shell's wildcard finds it). True with *name set
 /// (no directory) when a match was found.
 bool findFirst(const ShortText& mask, ShortText* name);
 /// The next match of the search findFirst started; false when none is left.

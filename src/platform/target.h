@@ -43,6 +43,7 @@ struct TargetBehaviours {
   bool severalInputs;       ///< every word not a switch is an input, "-" is standard input
   bool valueInNextWord;     ///< a switch letter alone takes the next word as its value
   bool userStateFolder;     ///< the state file in the user's state folder, not beside the program
+  bool longPathsRefused;    ///< a path longer than a text holds is refused by name, never cut
 };
 
 /// The row the Windows, OS/2 and DOS programs share.
@@ -60,7 +61,8 @@ inline constexpr TargetBehaviours kOemBehaviours{.lineEnd = "\r\n",
                                                  .loudFailures = false,
                                                  .severalInputs = false,
                                                  .valueInNextWord = false,
-                                                 .userStateFolder = false};
+                                                 .userStateFolder = false,
+                                                 .longPathsRefused = false};
 
 /// The Linux program's row.
 inline constexpr TargetBehaviours kLinuxBehaviours{.lineEnd = "\n",
@@ -77,7 +79,8 @@ inline constexpr TargetBehaviours kLinuxBehaviours{.lineEnd = "\n",
                                                    .loudFailures = true,
                                                    .severalInputs = true,
                                                    .valueInNextWord = true,
-                                                   .userStateFolder = true};
+                                                   .userStateFolder = true,
+                                                   .longPathsRefused = true};
 
 /// This build's behaviours.
 inline constexpr TargetBehaviours kBehaviours = kTarget == Target::Linux ? kLinuxBehaviours : kOemBehaviours;

@@ -1,5 +1,7 @@
 #include "run/command_line.h"
 
+#include <cstring>
+
 #include "packet/per_file_run.h"
 #include "platform/platform.h"
 #include "platform/target.h"
@@ -116,6 +118,14 @@ const SwitchRow* findSwitch(char letter) {
   return nullptr;
 }
 
+// Linux: a switch word too long for a text (whole, where the platform kept it)
+// is refused by name rather than cut.
+[[noreturn]] void refuseLongWord(const ShortText& word, const char* whole) {
+  if (whole == nullptr) fatalError(makeText("File name too long"), word, makeText("File name too long"));
+  fatalError(makeText("File name too long"), whole, static_cast<uint32_t>(std::strlen(whole)),
+             makeText("File name too long"));
+}
+
 // Linux: a word of two dashes and more is an option of its own; one that is
 // not known is named whole.
 void refuseLongOption(const ShortText& word) {
@@ -132,13 +142,41 @@ bool takesNextWord(const ShortText& word) {
 
 namespace {
 
-void walkSwitches(int first, int last) {
+// True when the word ends in ".pkt", in any case.
+bool namesPacket(const ShortText& word) {
+  return word.length >= 4 && lowerCase(makeText(word.chars + word.length - 4, 4)) == ".pkt";
+}
+
+// Linux: a word that is no switch is an input file or mask, or, ending in
+// ".pkt", the packet name; "-" is standard input. Each may come only once.
+void takeWord(int index, const ShortText& word, bool* packetNameGiven) {
+  if (namesPacket(word)) {
+    if (*packetNameGiven) fatalError(makeText("Two packet names: ") + settings.packetName + ", " + word);
+    if (paramWhole(index) != nullptr) refuseLongWord(word, paramWhole(index));
+    settings.packetName = word;
+    *packetNameGiven = true;
+    return;
+  }
+  if (word == "-") {
+    for (int n = 0; n < settings.inputCount; ++n) {
+      if (paramStr(settings.inputParams[n]) == "-") fatalError(makeText("Standard input given twice"));
+    }
+  }
+  settings.inputParams[settings.inputCount++] = static_cast<uint8_t>(index);
+}
+
+// Walks the switches from parameter first on; on Linux the other words are
+// taken as inputs and the packet name.
+void walkSwitches(int first, int last, bool* packetNameGiven) {
   bool switchesSeen[256] = {};
   for (int index = first; index <= last; ++index) {
     SwitchScan s;
     s.paramText = paramStr(index);
     s.paramIndex = index;
-    if (s.paramText.length == 0 || !startsSwitch(s.paramText.chars[0])) continue;
+    bool isSwitch = s.paramText.length > 0 && startsSwitch(s.paramText.chars[0]) &&
+                    !(kBehaviours.severalInputs && s.paramText == "-");
+    if (!isSwitch && kBehaviours.severalInputs) takeWord(index, s.paramText, packetNameGiven);
+    if (!isSwitch) continue;
     // A lone "-" or "/" names no switch at all.
     if (s.paramText.length < 2) fatalError(makeText("Invalid parameter: -"));
     refuseLongOption(s.paramText);
@@ -149,11 +187,18 @@ void walkSwitches(int first, int last) {
     switchesSeen[key] = true;
     const SwitchRow* row = findSwitch(letter);
     if (row == nullptr) fatalError(makeText("Invalid parameter: -") + shown);
+    // Linux: a word longer than a text holds, cut, would name another folder.
+    const char* whole = paramWhole(index);
+    bool cut = whole != nullptr;
     // "-S Weekly": the letter alone takes the next word as its value.
     if (takesNextWord(s.paramText) && index < last) {
-      s.paramText = s.paramText + paramStr(index + 1);
+      ShortText value = paramStr(index + 1);
+      whole = paramWhole(index + 1);
+      cut = whole != nullptr || s.paramText.length + value.length > 255;
+      s.paramText = s.paramText + value;
       s.paramIndex = ++index;
     }
+    if (kBehaviours.longPathsRefused && cut && row->letter == 'a') refuseLongWord(s.paramText, whole);
     s.quoted = s.paramText.length >= 3 && s.paramText.chars[2] == '"';
     row->read(s);
     index = s.paramIndex;
@@ -166,6 +211,21 @@ bool canonicalAddress(ShortText& text) {
   if (parseAddress(text, &address) != 0) return false;
   text = formatAddress(address);
   return true;
+}
+
+// Linux: a packet folder and name that a path text cannot hold together (the
+// names a packet takes are no longer than its own or a generated one) are
+// refused before anything is written, never cut into another path.
+void refuseLongPacketPath() {
+  constexpr int kGeneratedNameLength = 12;
+  const RunSettings& s = settings;
+  int longest = s.packetName.length > kGeneratedNameLength ? s.packetName.length : kGeneratedNameLength;
+  if (!kBehaviours.longPathsRefused || s.packetDir.length + longest <= 255) return;
+  char path[2 * 255];
+  std::memcpy(path, s.packetDir.chars, s.packetDir.length);
+  std::memcpy(path + s.packetDir.length, s.packetName.chars, s.packetName.length);
+  fatalError(makeText("File name too long"), path, static_cast<uint32_t>(s.packetDir.length + s.packetName.length),
+             makeText("File name too long"));
 }
 
 void applyChecksAndDefaults() {
@@ -196,11 +256,18 @@ void parseCommandLine() {
 
   int last = paramCount() < kMaxParamCount ? paramCount() : kMaxParamCount;
   bool packetNameGiven = false;
-  if (last >= 2) {
+  if (kBehaviours.severalInputs) {
+    walkSwitches(1, last, &packetNameGiven);
+    if (settings.inputCount == 0) fatalError(makeText("Too few parameters"));
+  } else if (last >= 2) {
     settings.packetName = paramStr(2);
     uint8_t first = settings.packetName.length > 0 ? byteAt(settings.packetName, 1) : 0;
     packetNameGiven = !startsSwitch(static_cast<char>(first));
-    walkSwitches(packetNameGiven ? 3 : 2, last);
+    walkSwitches(packetNameGiven ? 3 : 2, last, &packetNameGiven);
+  }
+  if (!kBehaviours.severalInputs) {
+    settings.inputParams[0] = 1;
+    settings.inputCount = 1;
   }
   applyChecksAndDefaults();
   if (packetNameGiven) {
@@ -208,4 +275,5 @@ void parseCommandLine() {
   } else {
     newPacketName(settings.packetName);
   }
+  refuseLongPacketPath();
 }

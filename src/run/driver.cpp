@@ -1,5 +1,7 @@
 #include "run/driver.h"
 
+#include <cstring>
+
 #include "console/console.h"
 #include "console/error_report.h"
 #include "console/program_end.h"
@@ -118,17 +120,96 @@ void startUp() {
   parseCommandLine();
 }
 
-void postFile(const ShortText& inputPath, const ShortText& foundName) {
+void postFile(const ShortText& inputPath, const ShortText& foundName, InputSource source = InputSource::File) {
   lastIdleTick = tickCount();
   consoleStatus(kMarkDone);
   consolePut("Processing: ");
   consolePutName(shownName(foundName));
   consoleEndLine();
   // The per-file run ends its lines with the file's result mark.
-  if (processFile(inputPath, settings.packetName, settings) == 0) someFileNotPosted = true;
+  if (processFile(inputPath, settings.packetName, settings, source) == 0) someFileNotPosted = true;
   consoleStatus(kMarkDone);
   consoleLine("Done");
   consoleLine("");
+}
+
+// Linux: "-" posts standard input; the console and the reports call it so.
+constexpr const char* kStandardInputName = "(standard input)";
+// The system's words for a path longer than it takes, as Linux gives them.
+constexpr const char* kNameTooLong = "File name too long";
+
+bool isStandardInput(int index) { return kBehaviours.severalInputs && paramStr(index) == "-"; }
+
+// Linux: a parameter longer than a path text holds is refused, never cut.
+bool paramTooLong(int index) { return kBehaviours.longPathsRefused && paramWhole(index) != nullptr; }
+
+// Searches the input of parameter index: true with its first match, and for
+// standard input; false when it names nothing that can be posted.
+bool findInput(int index, ShortText* mask, ShortText* foundName) {
+  if (isStandardInput(index)) return true;
+  if (paramTooLong(index)) return false;
+  *mask = expandPath(paramStr(index));
+  return findFirst(*mask, foundName);
+}
+
+// An input that names nothing to post, among inputs that do: a console line
+// and its report; the run goes on and ends with the code for a file not posted.
+void inputNotFound(int index) {
+  bool tooLong = paramTooLong(index);
+  ShortText word = paramStr(index);
+  consoleStatus(kMarkFailed);
+  consolePut(tooLong ? "File name too long: " : "Can't find input file: ");
+  consolePutName(shownName(word));
+  consoleEndLine();
+  consoleLine("");
+  if (tooLong) {
+    const char* whole = paramWhole(index);
+    reportFailure(whole, static_cast<uint32_t>(std::strlen(whole)), makeText(kNameTooLong));
+  } else {
+    reportFailure(word, "no file matches");
+  }
+  someFileNotPosted = true;
+}
+
+// No input names anything to post: the run ends before it changed anything.
+[[noreturn]] void noInputFound(int index) {
+  if (paramTooLong(index)) {
+    const char* whole = paramWhole(index);
+    fatalError(makeText("Can't find input file"), whole, static_cast<uint32_t>(std::strlen(whole)),
+               makeText(kNameTooLong));
+  }
+  fatalError(makeText("Can't find input file"), paramStr(index), makeText("no file matches"));
+}
+
+// Linux: a match whose path is longer than a path text holds is not posted,
+// named whole, rather than cut into the path of another file.
+bool matchTooLong(const ShortText& directory, const ShortText& foundName) {
+  if (!kBehaviours.longPathsRefused || directory.length + foundName.length <= 255) return false;
+  char whole[2 * 255];
+  std::memcpy(whole, directory.chars, directory.length);
+  std::memcpy(whole + directory.length, foundName.chars, foundName.length);
+  consoleStatus(kMarkFailed);
+  consolePut("File name too long: ");
+  consolePutName(shownName(foundName));
+  consoleEndLine();
+  consoleLine("");
+  reportFailure(whole, static_cast<uint32_t>(directory.length + foundName.length), makeText(kNameTooLong));
+  someFileNotPosted = true;
+  return true;
+}
+
+// Posts every file the input of parameter index names, its first match found.
+void postInput(int index, const ShortText& mask, ShortText foundName) {
+  if (isStandardInput(index)) {
+    stopIfAsked();
+    postFile(makeText(kStandardInputName), makeText(kStandardInputName), InputSource::StandardInput);
+    return;
+  }
+  ShortText directory = directoryPart(mask);
+  do {
+    stopIfAsked();
+    if (!matchTooLong(directory, foundName)) postFile(directory + foundName, foundName);
+  } while (findNext(&foundName));
 }
 
 // The elapsed run time in whole seconds, never negative.
@@ -159,16 +240,29 @@ void runProgram() {
   startUp();
   // Before the input files are searched: the platform keeps one search.
   putLeftoversBack(settings.packetDir);
-  settings.inputMask = expandPath(paramStr(1));
-  ShortText directory = directoryPart(settings.inputMask);
-  ShortText foundName;
-  if (!findFirst(settings.inputMask, &foundName)) {
-    fatalError(makeText("Can't find input file"), paramStr(1), makeText("no file matches"));
+  // Inputs that name nothing wait for one that does: a run with nothing at
+  // all to post ends as a usage error, before it changed anything.
+  int unmatched[255];
+  int unmatchedCount = 0;
+  bool found = false;
+  for (int n = 0; n < settings.inputCount; ++n) {
+    int index = settings.inputParams[n];
+    ShortText foundName;
+    if (!findInput(index, &settings.inputMask, &foundName)) {
+      if (found) {
+        inputNotFound(index);
+      } else {
+        unmatched[unmatchedCount++] = index;
+      }
+      continue;
+    }
+    if (!found) {
+      for (int k = 0; k < unmatchedCount; ++k) inputNotFound(unmatched[k]);
+      found = true;
+    }
+    postInput(index, settings.inputMask, foundName);
   }
-  do {
-    stopIfAsked();
-    postFile(directory + foundName, foundName);
-  } while (findNext(&foundName));
+  if (!found) noInputFound(unmatched[0]);
   stopIfAsked();
 
   // Every packet the run wrote gets its name: the run is done with them.

@@ -25,11 +25,15 @@ void fatalError(const ShortText& message) {
 }
 
 void fatalError(const ShortText& message, const ShortText& name, const ShortText& cause) {
+  fatalError(message, name.chars, name.length, cause);
+}
+
+void fatalError(const ShortText& message, const char* name, uint32_t nameLength, const ShortText& cause) {
   consoleStatus(kMarkDone);
   consolePut("Error: ");
   consoleLine(message);
   putUsageScreen();
   consoleFlush();
-  reportFailure(name, cause);
+  reportFailure(name, nameLength, cause);
   endProgram(1);
 }

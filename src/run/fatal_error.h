@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "base/short_text.h"
 #include "console/io_failure.h"
 
@@ -10,3 +12,5 @@ void putUsageScreen();
 /// fatalError, with standard error (Linux) naming the file (when name is not
 /// empty) and the cause: "qlume: <name>: <cause>".
 [[noreturn]] void fatalError(const ShortText& message, const ShortText& name, const ShortText& cause);
+/// fatalError naming a file whose name is longer than a text holds (Linux).
+[[noreturn]] void fatalError(const ShortText& message, const char* name, uint32_t nameLength, const ShortText& cause);

@@ -31,7 +31,14 @@ uint32_t fill(TextFile& text, uint32_t want) {
     text.start = 0;
     text.end = left;
     uint32_t got = 0;
-    checkIo(readFile(text.file, text.buffer + left, text.capacity - left, &got));
+    int code = readFile(text.file, text.buffer + left, text.capacity - left, &got);
+    // A run asked to stop while it waited for more text (a pipe): the text
+    // ends here, and the per-file run, seeing the stop, takes it back whole.
+    if (code != 0 && stopSignal() != 0) {
+      code = 0;
+      text.ended = true;
+    }
+    checkIo(code);
     if (got == 0) text.ended = true;
     const char* block = text.buffer + left;
     if (const void* ctrlZ = std::memchr(block, kCtrlZ, got)) {
@@ -209,9 +216,10 @@ const char* copyLines(TextFile& text, const char* from, const char* end, const c
 
 }  // namespace
 
-int openText(TextFile& text, const ShortText& path) {
-  text = TextFile{};
-  int code = openTextFile(path, &text.file);
+namespace {
+
+// Gives the text opened with code its read buffer; a result code.
+int readyText(TextFile& text, int code) {
   if (code != 0) return code;
   text.buffer = static_cast<char*>(std::malloc(kReadBufferSize + kReadSlack));
   if (text.buffer == nullptr) {
@@ -221,6 +229,18 @@ int openText(TextFile& text, const ShortText& path) {
   std::memset(text.buffer + kReadBufferSize, 0, kReadSlack);
   text.capacity = kReadBufferSize;
   return 0;
+}
+
+}  // namespace
+
+int openText(TextFile& text, const ShortText& path) {
+  text = TextFile{};
+  return readyText(text, openTextFile(path, &text.file));
+}
+
+int openStandardText(TextFile& text) {
+  text = TextFile{};
+  return readyText(text, openStandardInput(&text.file));
 }
 
 bool textAtEnd(TextFile& text) { return fill(text, 1) == 0; }

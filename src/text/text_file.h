@@ -25,6 +25,8 @@ inline constexpr uint32_t kTextLinesSlack = kMaxTextLine + 1 + 64;
 
 /// Opens path for reading and allocates the read buffer; a result code.
 int openText(TextFile& text, const ShortText& path);
+/// Opens standard input as openText opens a file; a result code.
+int openStandardText(TextFile& text);
 /// True at the physical end of the file and when the next byte is Ctrl-Z.
 bool textAtEnd(TextFile& text);
 /// Copies lines, each followed by a CR, to dest for as long as fewer than room

@@ -67,8 +67,9 @@ class CommandLineErrorsTest(harness.TargetTestCase):
     def test_user_errors_give_the_error_line_and_usage_screen(self):
         for target in harness.TARGETS:
             for args, message in ERRORS:
-                # On Linux "/" starts a path, never a switch.
-                if target == 'lnx' and any(isinstance(a, str) and a.startswith('/') for a in args):
+                # On Linux "/" starts a path, never a switch, and "-" alone is
+                # standard input (test_linux_inputs.py).
+                if target == 'lnx' and any(isinstance(a, str) and (a.startswith('/') or a == '-') for a in args):
                     continue
                 with self.subTest(target=target, args=args):
                     ws = self.workspace(target)
@@ -176,7 +177,8 @@ class CommandLineSettingsTest(harness.TargetTestCase):
                 self.assertEqual(m.lines()[0], b'AREA:ECHO')
 
     def test_stray_words_are_ignored(self):
-        for target in harness.TARGETS:
+        # On Linux every such word is an input (test_linux_inputs.py).
+        for target in (t for t in harness.TARGETS if t != 'lnx'):
             with self.subTest(target=target):
                 ws, _ = self.post(target, ['p.pkt', 'stray', '-Aecho', 'words', '-F,1:234/5'])
                 self.assertEqual([n.lower() for n in packet_files(ws.work)], ['p.pkt'])

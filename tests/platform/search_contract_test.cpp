@@ -53,13 +53,15 @@ TEST_F(Search, WalksTheVisibleFilesInTheTargetsNames) {
       {"readme~1.*", {{}, {"README~1.TEX"}, {}, {}}},
       // What DOS makes of the long name is another name.
       {"readme.tex", {{}, {}, {}, {}}},
+      // A hidden file: POSIX finds a dot file that the mask names with its dot, as the shell does.
+      {".hidden.txt", {{}, {}, {}, {".hidden.txt"}}},
+      {".*", {{}, {}, {}, {".hidden.txt"}}},
   };
   for (const Case& c : cases) EXPECT_EQ(walk(c.mask), thisLayer(c.found)) << c.mask;
 }
 
 TEST_F(Search, NothingMatches) {
-  for (const char* mask :
-       {"*.pkt", ".hidden.txt", "HIDDEN~1.TXT", "dir.txt", "DIR.TXT", "nodir\\*.txt", "NODIR\\*.*"}) {
+  for (const char* mask : {"*.pkt", "HIDDEN~1.TXT", "dir.txt", "DIR.TXT", "nodir\\*.txt", "NODIR\\*.*"}) {
     ShortText name;
     EXPECT_FALSE(findFirst(targetPath(mask), &name)) << mask;
     EXPECT_FALSE(findNext(&name)) << mask;

@@ -146,6 +146,12 @@ ShortText paramStr(int n) {
   return text(fake.params[static_cast<size_t>(n)]);
 }
 
+const char* paramWhole(int n) {
+  if (n < 0 || n >= static_cast<int>(fake.params.size())) return nullptr;
+  const std::string& word = fake.params[static_cast<size_t>(n)];
+  return word.size() > 255 ? word.c_str() : nullptr;
+}
+
 void setFileOpenMode(int mode) { openMode = mode; }
 
 int openExistingFile(const ShortText& path, FileHandle* file) {
@@ -171,6 +177,8 @@ int openTextFile(const ShortText& path, FileHandle* file) {
   if (!namesAFile(p) || fake.files.count(p) == 0) return kFileNotFound;
   return openHandle(p, file, true, true);
 }
+
+int openStandardInput(FileHandle*) { return kFileNotFound; }
 
 int readFile(FileHandle file, void* buffer, uint32_t count, uint32_t* got) {
   OpenFile& f = handleOf(file);

@@ -326,4 +326,65 @@ TEST_F(CommandLineTest, UserErrorsEndTheRunWithTheUsageScreen) {
   }
 }
 
+// Which parameters are inputs, and the packet name: parameter 1 and the word
+// behind it on Windows, OS/2 and DOS; on Linux every word that is no switch
+// nor a switch's value, the one ending in ".pkt" naming the packet.
+TEST_F(CommandLineTest, InputsAndThePacketName) {
+  struct InputCase {
+    const char* name;
+    Args words;
+    std::vector<int> inputs;  ///< the parameters posted, in order
+    std::string packet;
+    std::vector<int> linuxInputs;
+    std::string linuxPacket;
+  };
+  const InputCase cases[] = {
+      {"a mask and a packet name", {"in.txt", "DAILY.PKT"}, {1}, "DAILY.PKT", {1}, "DAILY.PKT"},
+      {"a second word without .pkt", {"a.txt", "b.txt"}, {1}, "b.txt", {1, 2}, "00000001.pkt"},
+      {"the packet name first", {"p.Pkt", "a.txt", "b.txt"}, {1}, "a.txt", {2, 3}, "p.Pkt"},
+      {"a packet name behind the switches", {"a.txt", "-SHi", "b.txt", "p.pkt"}, {1}, "00000001.pkt", {1, 3}, "p.pkt"},
+      {"a switch value that ends in .pkt", {"a.txt", "-S", "x.pkt"}, {1}, "00000001.pkt", {1}, "00000001.pkt"},
+      {"only its folder part dropped", {"a.txt", "out/p.pkt"}, {1}, "out/p.pkt", {1}, "p.pkt"},
+  };
+  for (const InputCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    serialState = 0;
+    fake.params = Args{"qlume"} + c.words + kEcho;
+    parseCommandLine();
+    std::vector<int> inputs(settings.inputParams, settings.inputParams + settings.inputCount);
+    const bool lnx = kBehaviours.severalInputs;
+    EXPECT_EQ(inputs, lnx ? c.linuxInputs : c.inputs);
+    EXPECT_EQ(str(settings.packetName), lnx ? c.linuxPacket : c.packet);
+  }
+}
+
+// Linux: standard input is an input of its own, and words that cannot name
+// one input each are usage errors.
+TEST_F(CommandLineTest, LinuxInputMistakesAreUsageErrors) {
+  if (!kBehaviours.severalInputs) GTEST_SKIP() << "one mask on this target";
+  serialState = 0;
+  fake.params = Args{"qlume", "a.txt", "-", "p.pkt"} + kEcho;
+  parseCommandLine();
+  EXPECT_EQ(std::vector<int>(settings.inputParams, settings.inputParams + settings.inputCount),
+            (std::vector<int>{1, 2}));
+  const ErrorCase cases[] = {
+      {"two packet names", {"a.txt", "a.pkt", "b.PKT", "-Aecho"}, "Two packet names: a.pkt, b.PKT"},
+      {"standard input twice", {"-", "-", "-Aecho"}, "Standard input given twice"},
+      {"no input at all", {"p.pkt", "-Aecho"}, "Too few parameters"},
+      {"a packet folder longer than a path text", {"a.txt", "-Aecho," + std::string(300, 'd')}, "File name too long"},
+      {"a packet folder joined with -A past a path text",
+       {"a.txt", "-A", "echo," + std::string(250, 'd')},
+       "File name too long"},
+      {"a packet name the folder leaves no room for",
+       {"a.txt", "-Aecho,out", std::string(250, 'p') + ".pkt"},
+       "File name too long"},
+  };
+  for (const ErrorCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake.params = Args{"qlume", "-F,2:5020/1"} + c.args;
+    std::string line = exactly("Error: " + c.message + "\n");
+    EXPECT_EXIT(parseCommandLine(), ::testing::ExitedWithCode(1), line.substr(1, line.size() - 2));
+  }
+}
+
 }  // namespace

@@ -77,6 +77,9 @@ int createFile(const ShortText& path, FileHandle* file) {
 
 int openTextFile(const ShortText& path, FileHandle* file) { return openWith(0, path, file); }
 
+// Standard input is named by "-" on Linux alone: 1, DOS's "invalid function".
+int openStandardInput(FileHandle*) { return 1; }
+
 int readFile(FileHandle file, void* buffer, uint32_t count, uint32_t* got) {
   return transfer(0x3F, file, static_cast<char*>(buffer), count, got);
 }

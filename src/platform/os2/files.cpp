@@ -42,6 +42,9 @@ int openTextFile(const ShortText& path, FileHandle* file) {
                   OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE | OPEN_FLAGS_FAIL_ON_ERROR, file);
 }
 
+// Standard input is named by "-" on Linux alone.
+int openStandardInput(FileHandle*) { return ERROR_INVALID_FUNCTION; }
+
 int readFile(FileHandle file, void* buffer, uint32_t count, uint32_t* got) {
   ULONG actual = 0;
   APIRET rc = DosRead(handleOf(file), buffer, count, &actual);

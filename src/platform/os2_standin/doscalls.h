@@ -23,6 +23,7 @@ using PHDIR = HDIR*;
 
 // Error numbers.
 inline constexpr APIRET NO_ERROR = 0;
+inline constexpr APIRET ERROR_INVALID_FUNCTION = 1;
 inline constexpr APIRET ERROR_FILE_NOT_FOUND = 2;
 inline constexpr APIRET ERROR_PATH_NOT_FOUND = 3;
 inline constexpr APIRET ERROR_TOO_MANY_OPEN_FILES = 4;

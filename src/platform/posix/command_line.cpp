@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include "platform/linux_host/host_process.h"
 #include "platform/platform.h"
 #include "platform/shared/parameter_store.h"
@@ -14,7 +16,11 @@ static ShortText programPath(const char* word) {
 void startPlatform(int argc, char** argv) {
   // The shell has split and unquoted the words already: each one is a parameter as it stands.
   storedParamCount = 1;
-  for (int i = 1; i < argc && storedParamCount < kParamSlots; ++i) storedParams[storedParamCount++] = makeText(argv[i]);
+  // A word longer than a text holds (a path may be) is kept whole beside it.
+  for (int i = 1; i < argc && storedParamCount < kParamSlots; ++i) {
+    if (std::strlen(argv[i]) > 255) storedParamWhole[storedParamCount] = argv[i];
+    storedParams[storedParamCount++] = makeText(argv[i]);
+  }
   storedParams[0] = programPath(argc > 0 ? argv[0] : nullptr);
   // A reader that went away is a failed write (EPIPE), reported like any other.
   ignoreBrokenPipe();

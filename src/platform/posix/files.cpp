@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "platform/linux_host/host_process.h"
 #include "platform/platform.h"
 #include "platform/posix/posix_files.h"
 #include "platform/shared/c_path.h"
@@ -51,12 +52,23 @@ int createFile(const ShortText& path, FileHandle* file) { return openRegular(pat
 
 int openTextFile(const ShortText& path, FileHandle* file) { return openRegular(path, O_RDONLY, file); }
 
+int openStandardInput(FileHandle* file) {
+  // A descriptor of its own: closing the text leaves standard input as it is.
+  int fd = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return lastErrno();
+  file->value = fd;
+  return 0;
+}
+
 int readFile(FileHandle file, void* buffer, uint32_t count, uint32_t* got) {
   *got = 0;
   auto* to = static_cast<char*>(buffer);
-  // A regular file gives less than asked only at its end.
+  // A regular file gives less than asked only at its end; a pipe whenever
+  // its writer is slower, so the read goes on until it is full or ended.
   while (*got < count) {
     ssize_t n = read(descriptorOf(file), to + *got, count - *got);
+    // A pipe that keeps the run waiting lets go when it is asked to stop.
+    if (n < 0 && errno == EINTR && caughtStopSignal() != 0) return EINTR;
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return lastErrno();
     if (n == 0) break;

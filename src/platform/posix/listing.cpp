@@ -32,7 +32,7 @@ bool isRegularFile(const dirent* entry) {
 bool listNext(ShortText* name) {
   if (listed == nullptr) return false;
   while (const dirent* entry = readdir(listed)) {
-    // Names that start with a dot stay hidden, as the search leaves them out.
+    // Names that start with a dot stay hidden, as a wildcard leaves them out.
     if (entry->d_name[0] == '.' || !isRegularFile(entry)) continue;
     size_t length = std::strlen(entry->d_name);
     if (length > 255) continue;

@@ -39,9 +39,9 @@ bool findFirst(const ShortText& mask, ShortText* name) {
   if (dir == nullptr) return false;
   std::string prefix = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
   while (const dirent* entry = readdir(dir)) {
-    // As the shell matches: names that start with a dot stay hidden, and the
-    // case of a letter counts.
-    if (entry->d_name[0] == '.' || std::strlen(entry->d_name) > 255) continue;
+    // As the shell matches: a name that starts with a dot is found only by a
+    // mask that starts with one (".plan", ".*"), and the case of a letter counts.
+    if (std::strlen(entry->d_name) > 255) continue;
     if (fnmatch(pattern.c_str(), entry->d_name, FNM_PERIOD) != 0) continue;
     // Folders never match (a link counts as what it leads to). Anything else
     // does, as on the other targets; one that cannot be read is then not posted.

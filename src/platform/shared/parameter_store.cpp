@@ -4,10 +4,16 @@
 
 ShortText storedParams[kParamSlots];
 int storedParamCount = 1;
+const char* storedParamWhole[kParamSlots] = {};
 
 int paramCount() { return storedParamCount - 1; }
 
 ShortText paramStr(int n) {
   if (n < 0 || n >= storedParamCount) return ShortText{};
   return storedParams[n];
+}
+
+const char* paramWhole(int n) {
+  if (n < 0 || n >= storedParamCount) return nullptr;
+  return storedParamWhole[n];
 }

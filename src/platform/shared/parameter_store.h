@@ -10,3 +10,5 @@ inline constexpr int kParamSlots = kMaxParamCount + 1;
 extern ShortText storedParams[kParamSlots];
 /// How many slots hold a parameter, parameter 0 included.
 extern int storedParamCount;
+/// Slot n holds parameter n whole where the slot's text could not (Linux).
+extern const char* storedParamWhole[kParamSlots];

@@ -62,6 +62,9 @@ int openTextFile(const ShortText& path, FileHandle* file) {
   return openWith(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING, file);
 }
 
+// Standard input is named by "-" on Linux alone.
+int openStandardInput(FileHandle*) { return ERROR_INVALID_FUNCTION; }
+
 int readFile(FileHandle file, void* buffer, uint32_t count, uint32_t* got) {
   DWORD n = 0;
   BOOL ok = ReadFile(handleOf(file), buffer, count, &n, nullptr);
