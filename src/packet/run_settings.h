@@ -4,6 +4,7 @@
 
 #include "base/short_text.h"
 #include "platform/target.h"
+#include "text/charset_names.h"
 
 /// Message size in kB: unsigned 16-bit on DOS, signed 32-bit elsewhere.
 using MessageSizeKb = std::conditional_t<kTarget == Target::Dos, uint16_t, int32_t>;
@@ -26,4 +27,5 @@ struct RunSettings {
   int32_t packetSizeKb = 0;     ///< as the command line gives it
   int32_t packetSizeBytes = 0;  ///< the limit a packet is held to
   bool isNetmail = false;
+  const CharsetName* charset = nullptr;  ///< Linux, -C: the declared charset; none when not given
 };
