@@ -63,13 +63,13 @@ class DeclaredCharsetTest(CharsetTestCase):
         # is written though every byte is well-formed UTF-8.
         long_line = b'x' + b'\xe0\xa0\xa0' * 100
         text = CP866_LINE + b'\r\n' + long_line + b'\r\n'
-        cases = ((b'-CCP866', b'CP866 2', 255), (None, b'UTF-8 4', 253))
-        for switch, kludge, piece in cases:
+        # Undeclared, the text is no UTF-8 as a whole and gets no CHRS line.
+        cases = ((b'-CCP866', [b'\x01CHRS: CP866 2'], 255), (None, [], 253))
+        for switch, kludges, piece in cases:
             with self.subTest(switch=switch):
                 message = self.post(text, *([switch] if switch else []))
                 self.assertEqual(fs.body_lines(message), [CP866_LINE, long_line[:piece], long_line[piece:]])
-                if switch is not None:
-                    self.assertEqual(charset_lines(message), [b'\x01CHRS: ' + kludge])
+                self.assertEqual(charset_lines(message), kludges)
 
     def test_an_unknown_or_missing_name_is_a_usage_error(self):
         cases = ((['-CKOI8'], b'Unknown charset: KOI8'), (['-Cutf8'], b'Unknown charset: utf8'),
