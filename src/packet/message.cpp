@@ -21,7 +21,14 @@ constexpr char kCr = 0x0D;
 constexpr int kMaxNameLength = 35;
 constexpr int kMaxSubjectLength = 71;
 
-ShortText cut(const ShortText& text, int length) { return text.length <= length ? text : makeText(text.chars, length); }
+// A name or the subject cut to its field; where it may be UTF-8, at the start
+// of a character, so that a cut never leaves half of one behind.
+ShortText cut(const ShortText& text, int length, bool utf8) {
+  if (text.length <= length) return text;
+  uint32_t end = static_cast<uint32_t>(length);
+  if (utf8) end = utf8PieceEnd(text.chars, end, static_cast<uint8_t>(text.chars[length]));
+  return makeText(text.chars, end);
+}
 
 void addOpening(OpeningLines& lines, const char* bytes, uint32_t count) {
   std::memcpy(lines.bytes + lines.length, bytes, count);
@@ -47,6 +54,11 @@ ShortText timeZoneLine(Timestamp date) {
     offset = -offset;
   }
   return line + padNumber(offset / 60, 2) + padNumber(offset % 60, 2) + "\r";
+}
+
+// The kludge line that names a declared charset and its level.
+ShortText charsetLine(const CharsetName& charset) {
+  return makeText("\001CHRS: ") + charset.name + " " + padNumber(charset.level, 1) + "\r";
 }
 
 ShortText withoutPoint(const FidoAddress& a) {
@@ -104,9 +116,12 @@ void appendToMessage(FileRun& run, const char* bytes, uint32_t count) {
 bool prepareHeaders(FileRun& run, const RunSettings& s) {
   if (!enoughMemory(kPacketHeaderSize)) return false;
   fillHeaderDate(run.header);
-  run.headStrings = charText('\0') + cut(s.toName, kMaxNameLength) + '\0' + cut(s.fromName, kMaxNameLength) + '\0' +
-                    cut(s.subject, kMaxSubjectLength) + '\0';
-  if (kBehaviours.charsetKludge) {
+  // A text declared in a single-byte charset is cut at the byte, as elsewhere.
+  bool utf8 = kBehaviours.utf8Cuts && (s.charset == nullptr || s.charset->utf8);
+  run.input.byteBreaks = !utf8;
+  run.headStrings = charText('\0') + cut(s.toName, kMaxNameLength, utf8) + '\0' +
+                    cut(s.fromName, kMaxNameLength, utf8) + '\0' + cut(s.subject, kMaxSubjectLength, utf8) + '\0';
+  if (kBehaviours.charsetKludge && s.charset == nullptr) {
     Utf8Scan head = scanUtf8(run.headStrings.chars, run.headStrings.length);
     Utf8Scan origin = scanUtf8(s.origin.chars, s.isNetmail ? 0 : s.origin.length);
     run.headHighBytes = head.highBytes || origin.highBytes;
@@ -163,8 +178,11 @@ void composeMessage(FileRun& run, const RunSettings& s) {
   // Linux: the zone of this message's date, and where its charset line goes
   // once the body has shown what it holds.
   if (kBehaviours.zoneKludge) append(run, timeZoneLine(lastTimestamp));
+  // A declared charset is named as given; otherwise the text decides.
+  bool detect = kBehaviours.charsetKludge && s.charset == nullptr;
+  if (kBehaviours.charsetKludge && s.charset != nullptr) append(run, charsetLine(*s.charset));
   uint32_t kludgesEnd = run.bufferFill;
-  if (kBehaviours.charsetKludge) {
+  if (detect) {
     run.input.highBytes = false;
     run.input.notUtf8 = false;
   }
@@ -180,7 +198,7 @@ void composeMessage(FileRun& run, const RunSettings& s) {
     run.bufferFill += taken;
     run.messageLength += taken;
   }
-  if (kBehaviours.charsetKludge) {
+  if (detect) {
     bool highBytes = run.headHighBytes || run.input.highBytes;
     bool utf8 = !run.headNotUtf8 && !run.input.notUtf8;
     if (highBytes && utf8) insertUtf8Kludge(run, kludgesEnd);

@@ -4,6 +4,7 @@
 
 #include "base/short_text.h"
 #include "platform/target.h"
+#include "text/charset_names.h"
 
 /// Message size in kB: unsigned 16-bit on DOS, signed 32-bit elsewhere.
 using MessageSizeKb = std::conditional_t<kTarget == Target::Dos, uint16_t, int32_t>;
@@ -31,4 +32,5 @@ struct RunSettings {
   /// packet name ("-" among them for standard input).
   uint8_t inputParams[255] = {};
   int inputCount = 0;
+  const CharsetName* charset = nullptr;  ///< Linux, -C: the declared charset; none when not given
 };

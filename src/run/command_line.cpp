@@ -1,6 +1,7 @@
 #include "run/command_line.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "packet/per_file_run.h"
 #include "platform/platform.h"
@@ -11,6 +12,7 @@
 #include "text/address.h"
 #include "text/case_map.h"
 #include "text/char_set.h"
+#include "text/charset_names.h"
 #include "text/idle.h"
 #include "text/numbers.h"
 #include "text/path_parts.h"
@@ -94,16 +96,29 @@ void readSizes(SwitchScan& s) {
   if (endedAtComma(s)) settings.packetSizeKb = textToInt(field(s, kBlankDelimiters));
 }
 
-}  // namespace
+// -C: the name of the text's charset, which must be one the kludge knows.
+void readCharset(SwitchScan& s) {
+  ShortText name = firstField(s, kBlankDelimiters);
+  if (name.length == 0) fatalError(makeText("Missing charset"));
+  settings.charset = findCharset(name);
+  if (settings.charset == nullptr) fatalError(makeText("Unknown charset: ") + name);
+}
 
-const SwitchRow kSwitchTable[kSwitchCount] = {
+// Every switch; -C, the last, only where a charset can be declared.
+constexpr SwitchRow kAllSwitches[] = {
     {'a', readArea, " -A[<areatag or 'netmail'>][,<packet directory>]"},
     {'f', readFrom, " -F[<'From' name>],<'From' MsgId>[,<'From' address>]"},
     {'t', readTo, " -T[<'To' name>],<'To' address>[,<Packet destinaton>]"},
     {'s', readSubject, " -S[<Message subject>]"},
     {'o', readOrigin, " -O[<Message origin>]"},
     {'m', readSizes, " -M[<Message size (kB)>][,<Packet size (kB)>]"},
+    {'c', readCharset, " -C<Charset of the text (CP866, CP437, LATIN-1, UTF-8 ...)>"},
 };
+
+}  // namespace
+
+constexpr std::span<const SwitchRow> kSwitchTable{kAllSwitches,
+                                                  std::size(kAllSwitches) - (kBehaviours.charsetKludge ? 0 : 1)};
 
 namespace {
 

@@ -1,6 +1,8 @@
 #pragma once
 // The command line's switches, one row each: the parser reads them by it and
 // the usage screen lists them from it.
+#include <span>
+
 #include "base/short_text.h"
 
 /// Where the parser stands in the parameter of one switch.
@@ -13,8 +15,8 @@ struct SwitchRow {
   const char* usage;
 };
 
-inline constexpr int kSwitchCount = 6;
-extern const SwitchRow kSwitchTable[kSwitchCount];
+/// The switches this build knows, in the usage screen's order.
+extern const std::span<const SwitchRow> kSwitchTable;
 
 /// Linux: a switch letter alone ("-S") takes the next word as its value.
 bool takesNextWord(const ShortText& word);

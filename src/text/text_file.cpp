@@ -82,15 +82,15 @@ void copyBlocks(char* to, const char* from, uint32_t count) {
 
 // The first piece of a line longer than 255 bytes: through its last blank
 // among the first 255 of copy (where NULs are blanks already), or 255 bytes
-// where there is none; on Linux not inside a UTF-8 character that continues
-// at next, the byte behind them.
-uint32_t pieceLength(const char* copy, char next) {
+// where there is none; on Linux, unless the text is declared single-byte,
+// not inside a UTF-8 character that continues at next, the byte behind them.
+uint32_t pieceLength(const char* copy, char next, bool byteBreaks) {
   for (uint32_t k = kMaxTextLine / kBlock + 1; k-- > 0;) {
     uint64_t blanks = blankBits(copy + k * kBlock);
     if (k == kMaxTextLine / kBlock) blanks &= (1ull << (kMaxTextLine % kBlock)) - 1;
     if (blanks != 0) return k * kBlock + static_cast<uint32_t>(63 - std::countl_zero(blanks)) + 1;
   }
-  if constexpr (kWatchUtf8) return utf8PieceEnd(copy, kMaxTextLine, static_cast<uint8_t>(next));
+  if (kWatchUtf8 && !byteBreaks) return utf8PieceEnd(copy, kMaxTextLine, static_cast<uint8_t>(next));
   return kMaxTextLine;
 }
 
@@ -142,7 +142,7 @@ uint32_t takePiece(TextFile& text, LinePass& pass, const char* dest, const char*
   // Every stop before the cut has been walked, so what remains is plain bytes.
   copyRest(pass, pass.line + kMaxTextLine + 1);
   char* lineOut = pass.out - (kMaxTextLine + 1);
-  uint32_t piece = pieceLength(lineOut, pass.line[kMaxTextLine]);
+  uint32_t piece = pieceLength(lineOut, pass.line[kMaxTextLine], text.byteBreaks);
   bool high = pass.highEarlier || pass.high != 0;
   pass.out = lineOut + piece;
   uint32_t done = endLine<kWatch>(text, pass, piece, high, pass.line + piece, dest);

@@ -15,6 +15,9 @@ struct TextFile {
   /// Linux only: what the lines read since the caller last cleared it held.
   bool highBytes = false;  ///< a byte above 0x7F
   bool notUtf8 = false;    ///< bytes that are not well-formed UTF-8
+  /// Linux: the text is declared in a single-byte charset, so a long line
+  /// breaks at 255 bytes even where the bytes would read as UTF-8.
+  bool byteBreaks = false;
 };
 
 /// The longest line a text gives; a longer one is broken into pieces.

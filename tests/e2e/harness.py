@@ -58,6 +58,8 @@ SWITCH_LINES = (b"Switches:\r\n"
                 b" -S[<Message subject>]\r\n"
                 b" -O[<Message origin>]\r\n"
                 b" -M[<Message size (kB)>][,<Packet size (kB)>]\r\n")
+# The Linux program alone lets a text declare its charset.
+CHARSET_LINE = b" -C<Charset of the text (CP866, CP437, LATIN-1, UTF-8 ...)>\r\n"
 
 
 def eol(target):
@@ -151,7 +153,8 @@ def usage_screen(target, name=None):
     """The usage screen; its first line shows the program's file name, by
     default that of the workspace's copy."""
     name = program_name(target) if name is None else name
-    return (b'Usage: ' + name + b' Text.Txt [Packet.Pkt] [<Switches>]\r\n' + SWITCH_LINES).replace(b'\r\n', eol(target))
+    switches = SWITCH_LINES + (CHARSET_LINE if target == 'lnx' else b'')
+    return (b'Usage: ' + name + b' Text.Txt [Packet.Pkt] [<Switches>]\r\n' + switches).replace(b'\r\n', eol(target))
 
 
 def fatal_output(target, message):

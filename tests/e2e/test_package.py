@@ -25,7 +25,7 @@ def sanitized_build():
 
 
 def tools_missing():
-    for tool in ('cpack', 'dpkg-deb', 'groff'):
+    for tool in ('cpack', 'dpkg-deb', 'groff', 'readelf'):
         if shutil.which(tool) is None:
             return '%s is not installed' % tool
     if not (harness.build_dir() / 'CPackConfig.cmake').is_file():
@@ -92,6 +92,24 @@ class DebianPackageTest(unittest.TestCase):
         # Lintian's own remark on being run by root is no finding about the package.
         findings = [line for line in done.stdout.decode().splitlines() if 'root privileges' not in line]
         self.assertEqual((done.returncode, findings), (0, []))
+
+    def test_the_program_binds_now_keeps_its_relocations_read_only_and_checks_its_copies(self):
+        if sanitized_build():
+            self.skipTest('a sanitized build is no package to ship')
+        root = self.scratch / 'hardening'
+        subprocess.run(['dpkg-deb', '-x', str(self.deb), str(root)], check=True)
+        program = str(root / 'usr' / 'bin' / 'qlume')
+
+        def readelf(*args):
+            return subprocess.run(['readelf', '-W'] + list(args) + [program], check=True,
+                                  stdout=subprocess.PIPE).stdout.decode()
+
+        self.assertRegex(readelf('-d'), r'\(FLAGS\)\s+BIND_NOW')
+        self.assertIn('GNU_RELRO', readelf('-l'))
+        # Fortified calls need an optimised build; a debug build has none.
+        cache = (harness.build_dir() / 'CMakeCache.txt').read_text()
+        if 'CMAKE_BUILD_TYPE:STRING=Debug' not in cache:
+            self.assertRegex(readelf('--dyn-syms'), r'\b__\w+_chk\b')
 
     def test_the_unpacked_program_posts_as_a_user_without_write_access_to_its_folder(self):
         root = self.scratch / 'root'
