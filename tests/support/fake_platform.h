@@ -42,6 +42,7 @@ struct FakePlatform {
   uint32_t readChunk = 0;                   ///< most bytes one read of a text delivers; 0 no limit
   int32_t date[3] = {2000, 1, 5};           ///< year, month, day
   int32_t time[3] = {9, 7, 3};              ///< hour, minute, second
+  int32_t utcOffsetMinutes = 0;             ///< how far local time lies ahead of UTC (Linux)
   int32_t tick = 0;
   std::deque<int32_t> tickQueue;  ///< tick readings handed out one by one, in order, before tick
   int32_t freeMemory = 16 * 1024 * 1024;
@@ -52,6 +53,9 @@ struct FakePlatform {
   std::jmp_buf* exitJump = nullptr;    ///< where exitProcess goes; null: the process ends
   int exitCode = -1;                   ///< the code exitProcess was given
 };
+
+/// Where the fake keeps the state file on Linux: the user's state folder.
+inline constexpr const char* kFakeLinuxStateFolder = "/home/user/.local/state/qlume/";
 
 /// The one fake platform of the process.
 extern FakePlatform fake;
