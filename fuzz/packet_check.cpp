@@ -101,7 +101,8 @@ void look(Utf8Look& l, const std::string& bytes) {
 
 /// The fixed texts around every message's serial, body and Via date.
 struct MessageModel {
-  std::string toName, fromName, subject;  ///< as given, before the cut to their fields
+  /// As given, before the cut to their fields.
+  std::string toName, fromName, subject;
   std::string beforeSerial;  ///< opening lines up to the serial
   std::string afterSerial;   ///< the rest of the opening lines
   std::string closing;       ///< behind the body; netmail: up to the Via date

@@ -4,8 +4,9 @@
 // captured, files as byte strings on a disk that can run full (a held file
 // keeps every other opener out, as another run's would), a search that matches
 // every mask by one rule, and a clock, ticks and free memory set by hand. Its
-// separator, case rule and result codes are those of the target it stands in
-// for: the fake is built once per target.
+// separator, case rule, result codes, state folder and clock are those of the
+// target it stands in for (Linux: the user's state folder, a UTC clock shown
+// in the zone set by hand): the fake is built once per target.
 // exitProcess jumps back to the caller when asked to, else it shows the
 // console on standard error (as death tests read it) and ends the process.
 #include <csetjmp>
