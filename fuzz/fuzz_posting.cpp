@@ -1,6 +1,7 @@
 // One whole per-file run from an arbitrary text and arbitrary settings, into
 // in-memory packets on a disk that may run full, beside a packet that may
 // already stand under the packet name; then every packet is read back.
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "packet/per_file_run.h"
 #include "packet/working_name.h"
 #include "packet_check.h"
+#include "platform/target.h"
 #include "posting_input.h"
 #include "run/command_line.h"
 
@@ -37,8 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   checkNothingPosted(before);
   // Only these keep a run from posting; a name that is empty or ends in a
   // separator ("x/" is a name to the program but a folder to the system)
-  // names no file to write.
-  bool namesNoFile = packetPath.empty() || packetPath.back() == '\\' || packetPath.back() == '/';
+  // names no file to write. Linux separates by "/" alone: "x\\" is a file there.
+  const char* separators = kPathSeparator == '/' ? "/" : "\\/";
+  bool namesNoFile = packetPath.empty() || std::strchr(separators, packetPath.back()) != nullptr;
   // The names runs keep for packets being written are refused as packet names.
   bool reserved = isReservedName(settings.packetName);
   FUZZ_REQUIRE(in.flag(3) || in.flag(4) || oldIsNoPacket || namesNoFile || reserved);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <vector>
 
 #include "fake_platform.h"
@@ -10,6 +11,7 @@
 #include "platform/target.h"
 #include "run/command_line.h"
 #include "text/address.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -38,8 +40,68 @@ std::string withoutPoint(FidoAddress a) {
   return str(formatAddress(a));
 }
 
+// Linux cuts a long line before a UTF-8 character rather than through it.
+size_t utf8Unbroken(const std::string& piece, char next) {
+  return utf8PieceEnd(piece.data(), static_cast<uint32_t>(piece.size()), static_cast<uint8_t>(next));
+}
+
+// ---- Linux: the zone and charset kludges ------------------------------------
+
+/// The zone line of the fake's zone, which every date of the run lies in.
+std::string zoneLine() {
+  if (!kBehaviours.zoneKludge) return "";
+  int32_t offset = fake.utcOffsetMinutes;
+  std::string sign = offset < 0 ? "-" : "";
+  if (offset < 0) offset = -offset;
+  char digits[8];
+  std::snprintf(digits, sizeof digits, "%02d%02d", offset / 60 % 100, offset % 60);
+  return "\x01TZUTC: " + sign + digits + "\r";
+}
+
+constexpr char kCharsetLine[] = "\001CHRS: UTF-8 4\r";
+
+/// Whether bytes are well-formed UTF-8 (no overlong forms, no surrogates, at
+/// most U+10FFFF), and whether they hold a byte above 127.
+struct Utf8Look {
+  bool valid = true;
+  bool high = false;
+};
+
+void look(Utf8Look& l, const std::string& bytes) {
+  size_t i = 0;
+  while (i < bytes.size()) {
+    auto b = static_cast<uint8_t>(bytes[i]);
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    l.high = true;
+    size_t n = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+    if (n == 0 || i + n > bytes.size()) {
+      l.valid = false;
+      return;
+    }
+    uint32_t c = b & (0x7F >> n);
+    for (size_t k = 1; k < n; ++k) {
+      auto t = static_cast<uint8_t>(bytes[i + k]);
+      if ((t & 0xC0) != 0x80) {
+        l.valid = false;
+        return;
+      }
+      c = c << 6 | (t & 0x3F);
+    }
+    const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < least[n] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+      l.valid = false;
+      return;
+    }
+    i += n;
+  }
+}
+
 /// The fixed texts around every message's serial, body and Via date.
 struct MessageModel {
+  /// As given, before the cut to their fields.
   std::string toName, fromName, subject;
   std::string beforeSerial;  ///< opening lines up to the serial
   std::string afterSerial;   ///< the rest of the opening lines
@@ -50,9 +112,9 @@ struct MessageModel {
 MessageModel messageModel() {
   const RunSettings& s = settings;
   MessageModel m;
-  m.toName = str(s.toName).substr(0, 35);
-  m.fromName = str(s.fromName).substr(0, 35);
-  m.subject = str(s.subject).substr(0, 71);
+  m.toName = str(s.toName);
+  m.fromName = str(s.fromName);
+  m.subject = str(s.subject);
   FidoAddress to = parsed(s.toAddress), from = parsed(s.fromAddress);
   if (s.isNetmail) {
     m.beforeSerial = "\x01INTL " + withoutPoint(to) + " " + withoutPoint(from);
@@ -62,7 +124,7 @@ MessageModel messageModel() {
     m.beforeSerial = "AREA:" + upper(str(s.areaTag));
   }
   m.beforeSerial += "\r\x01MSGID: " + str(s.fromMsgIdAddress) + " ";
-  m.afterSerial = std::string("\r\x01PID: Q-Lume") + kTargetTexts.pidMark + " 0.06\r";
+  m.afterSerial = std::string("\r\x01PID: Q-Lume") + kTargetTexts.pidMark + " 0.06\r" + zoneLine();
   m.closing = "\r---\r";
   if (s.isNetmail) {
     m.closing += std::string("\x01Via Q-Lume 0.06/Beta/") + kTargetTexts.platformTag + " " + str(s.fromAddress) + ", ";
@@ -117,24 +179,32 @@ struct Walk {
   uint32_t messageLimit = 0;
 };
 
-// The text of one message: opening lines, the Continue note from part 2 on,
-// body lines taken while the message is below its limit, closing lines.
-void checkMessageText(Walk& w, const std::string& t, size_t headBytes) {
+// The text of one message: opening lines, the charset line (Linux, where the
+// head or the body shows UTF-8), the Continue note from part 2 on, body lines
+// taken while the message is below its limit, closing lines. head: what the
+// head strings and the origin show of UTF-8.
+void checkMessageText(Walk& w, const std::string& t, size_t headBytes, const Utf8Look& head) {
   const MessageModel& m = w.model;
   size_t pos = 0;
   FUZZ_REQUIRE(consume(t, pos, m.beforeSerial));
   FUZZ_REQUIRE(pos + 8 <= t.size() && isLowerHex(t.substr(pos, 8)));
   pos += 8;
   FUZZ_REQUIRE(consume(t, pos, m.afterSerial));
-  if (w.partNumber > 1) {
-    FUZZ_REQUIRE(consume(t, pos, "\x10 Continue (Part " + std::to_string(w.partNumber) + ") \x11\r"));
+  std::string note;
+  if (w.partNumber > 1) note = "\x10 Continue (Part " + std::to_string(w.partNumber) + ") \x11\r";
+  // The lines the part takes: the charset line, put in once the body is read,
+  // does not count towards the limit.
+  auto length = static_cast<uint32_t>(kMessageHeaderSize + headBytes + pos + note.size());
+  size_t firstLine = w.nextLine;
+  size_t endLine = firstLine;
+  Utf8Look body = head;
+  while (endLine < w.lines.size() && length < w.messageLimit) {
+    look(body, w.lines[endLine]);
+    length += static_cast<uint32_t>(w.lines[endLine++].size() + 1);
   }
-  auto length = static_cast<uint32_t>(kMessageHeaderSize + headBytes + pos);
-  while (w.nextLine < w.lines.size() && length < w.messageLimit) {
-    const std::string& line = w.lines[w.nextLine++];
-    FUZZ_REQUIRE(consume(t, pos, line + "\r"));
-    length += static_cast<uint32_t>(line.size() + 1);
-  }
+  if (kBehaviours.charsetKludge && body.high && body.valid) FUZZ_REQUIRE(consume(t, pos, kCharsetLine));
+  FUZZ_REQUIRE(consume(t, pos, note));
+  for (; w.nextLine < endLine; ++w.nextLine) FUZZ_REQUIRE(consume(t, pos, w.lines[w.nextLine] + "\r"));
   // A part that stops before the text's end has reached its limit.
   if (w.nextLine < w.lines.size()) {
     FUZZ_REQUIRE(length >= w.messageLimit);
@@ -149,6 +219,14 @@ void checkMessageText(Walk& w, const std::string& t, size_t headBytes) {
   FUZZ_REQUIRE(pos == t.size());
 }
 
+// A name or subject as the message holds it: the given text cut to the
+// field's size; Linux may cut it shorter, before a UTF-8 character.
+bool fieldCut(const std::string& held, const std::string& given, size_t size) {
+  size_t whole = std::min(given.size(), size);
+  if (held.size() > whole || given.compare(0, held.size(), held) != 0) return false;
+  return held.size() == whole || (kBehaviours.utf8Cuts && held.size() + 3 >= whole);
+}
+
 // One message at r.pos: its header, the four head strings and its text.
 void checkMessage(Walk& w, Reader& r) {
   size_t start = r.pos;
@@ -156,13 +234,23 @@ void checkMessage(Walk& w, Reader& r) {
   r.pos += kMessageHeaderSize - 2;
   ++w.partNumber;
   FUZZ_REQUIRE(r.string().size() == kDateLength);
-  FUZZ_REQUIRE(r.string() == w.model.toName);
-  FUZZ_REQUIRE(r.string() == w.model.fromName);
-  FUZZ_REQUIRE(r.string() == w.model.subject);
+  std::string toName = r.string();
+  std::string fromName = r.string();
+  std::string subject = r.string();
+  FUZZ_REQUIRE(fieldCut(toName, w.model.toName, 35));
+  FUZZ_REQUIRE(fieldCut(fromName, w.model.fromName, 35));
+  FUZZ_REQUIRE(fieldCut(subject, w.model.subject, 71));
+  Utf8Look head;
+  // Each string is looked at alone, as a NUL ends it.
+  for (const std::string* field : {&toName, &fromName, &subject}) look(head, *field);
+  if (!settings.isNetmail) look(head, str(settings.origin));
   size_t headBytes = r.pos - start - kMessageHeaderSize;
   std::string t = r.string();
   FUZZ_REQUIRE(!t.empty() && t.back() == '\r');
-  checkMessageText(w, t, headBytes);
+  // Lines end in CR alone, on Linux too: an LF comes only from a text the user gave.
+  if (str(settings.origin).find('\n') == std::string::npos && str(settings.areaTag).find('\n') == std::string::npos)
+    FUZZ_REQUIRE(t.find('\n') == std::string::npos);
+  checkMessageText(w, t, headBytes, head);
 }
 
 // From start on: whole messages of type 2, then one terminator that ends the file.
@@ -307,7 +395,7 @@ void checkPostedPackets(const std::map<std::string, std::string>& before, const 
   std::string readable = text;
   // A NUL in a text line travels as a blank.
   std::replace(readable.begin(), readable.end(), '\0', ' ');
-  std::vector<std::string> lines = modelLines(readable);
+  std::vector<std::string> lines = modelLines(readable, kBehaviours.utf8Cuts ? utf8Unbroken : nullptr);
   MessageModel model = messageModel();
   Walk w{model, lines};
   w.messageLimit = static_cast<uint32_t>(settings.messageSizeKb) * 1024 - kHeaderSize;

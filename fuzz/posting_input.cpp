@@ -4,6 +4,7 @@
 #include "fuzz_check.h"
 #include "packet/packet_file.h"
 #include "packet/per_file_run.h"
+#include "platform/target.h"
 #include "run/command_line.h"
 #include "text/address.h"
 #include "text/idle.h"
@@ -11,8 +12,9 @@
 #include "time/serial.h"
 #include "time/timestamp.h"
 
-// A packet name holds no ":", so no packet path can be this one.
-const char kPostingInputPath[] = "C:\\IN.TXT";
+// A packet name holds no ":" (Windows, OS/2, DOS) and no "/" (Linux), and the
+// packet folder is the current one, so no packet path can be this one.
+const char* const kPostingInputPath = kTarget == Target::Linux ? "/in/in.txt" : "C:\\IN.TXT";
 
 namespace {
 
@@ -27,7 +29,8 @@ enum Control : size_t {
   kToAddress = 14,
   kMsgIdAddress = 22,
   kReadChunk = 30,    // most bytes one read of the text delivers; 0 no limit
-  kMemory = 31,       // free memory in 256-byte units when memory is little
+  kMemory = 31,       // free memory in 256-byte units when memory is little, else the
+                      // local zone in quarter hours from UTC (signed; Linux)
   kLastStamp = 32,    // 32 bits: the last time stamp handed out before the run
   kOldBodySize = 36,  // 16 bits: bytes of the old packet's body that follow the block
   kControlSize = 38,
@@ -103,7 +106,7 @@ void applyPostingSettings(const PostingInput& in) {
   if (s.isNetmail && lower(tag) != "netmail") tag = "netmail";
   if (!s.isNetmail && (tag.empty() || lower(tag) == "netmail")) tag = "ECHO";
   s.areaTag = text(tag);
-  s.packetDir = in.flag(6) ? makeText(".\\") : ShortText{};
+  s.packetDir = in.flag(6) ? makeText(".") + kPathSeparator : ShortText{};
   s.fromName = text(orDefault(in.fields[1], "Q-Lume"));
   s.toName = text(orDefault(in.fields[2], s.isNetmail ? "SysOp" : "All"));
   s.subject = text(orDefault(in.fields[3], "Something"));
@@ -141,7 +144,12 @@ void preparePostingPlatform(const PostingInput& in) {
   if (in.oldPacket() != OldPacket::kNone)
     fake.files[str(settings.packetDir + settings.packetName)] = oldPacketBytes(in);
   if (in.flag(3)) fake.diskRoom = int64_t{in.word(kDiskRoom)} * 2;
-  if (in.flag(4)) fake.freeMemory = int32_t{in.control[kMemory]} * 256;
-  fake.fullDiskCode = in.flag(5) ? 112 : 0;
+  if (in.flag(4)) {
+    fake.freeMemory = int32_t{in.control[kMemory]} * 256;
+  } else {
+    fake.utcOffsetMinutes = static_cast<int8_t>(in.control[kMemory]) * 15;
+  }
+  // The target's own code for a full disk, or none.
+  if (!in.flag(5)) fake.fullDiskCode = 0;
   fake.readChunk = in.control[kReadChunk];
 }

@@ -31,4 +31,4 @@ void applyPostingSettings(const PostingInput& in);
 /// Sets up the fuzz platform: the text, the old packet, disk, memory, reads.
 void preparePostingPlatform(const PostingInput& in);
 /// Where the input text lies; no packet name can name it.
-extern const char kPostingInputPath[];
+extern const char* const kPostingInputPath;

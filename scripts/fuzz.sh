@@ -15,7 +15,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${QLUME_FUZZ_BUILD_DIR:-${QLUME_BUILD_DIR:-$top/build}-fuzz}
 
-# target, seed corpus, longest input
+# target, seed corpora (comma-separated folders of fuzz/corpus), longest input
 targets=(
   "fuzz_address address 256"
   "fuzz_text_lines text_lines 4096"
@@ -25,6 +25,7 @@ targets=(
   "fuzz_command_line_os2 command_line 1024"
   "fuzz_command_line_dos command_line 256"
   "fuzz_posting posting 4096"
+  "fuzz_posting_lnx posting_lnx,posting 4096"
 )
 
 limit=(-max_total_time=60)
@@ -57,13 +58,15 @@ fi
 failed=0
 for t in "${targets[@]}"; do
   read -r name seeds maxLen <<<"$t"
+  seedDirs=()
+  for s in ${seeds//,/ }; do seedDirs+=("$top/fuzz/corpus/$s"); done
   if [ ${#chosen[@]} -gt 0 ] && ! printf '%s\n' "${chosen[@]}" | grep -qx "$name"; then continue; fi
   corpus=${scratch:-$build/corpus}/$name
   mkdir -p "$corpus"
   log=$build/findings/$name.log
   # The grown corpus comes first: new inputs go there, never into the seeds.
   if "$build/fuzz/$name" "${limit[@]}" ${seed[@]+"${seed[@]}"} -max_len="$maxLen" -timeout=10 -print_final_stats=1 \
-       -artifact_prefix="$build/findings/$name-" "$corpus" "$top/fuzz/corpus/$seeds" >"$log" 2>&1; then
+       -artifact_prefix="$build/findings/$name-" "$corpus" "${seedDirs[@]}" >"$log" 2>&1; then
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
     echo "fuzz: $name: ${runs:-?} inputs, no finding"
   else

@@ -423,8 +423,14 @@ void restoreWindowTitle() {}
 
 bool consoleIsTerminal() { return true; }
 bool consoleShowsUtf8() { return false; }
-// The program's folder, as the three layers of the fake's targets answer.
+// Windows, OS/2 and DOS keep the state file in the program's folder; Linux in
+// the user's state folder, made when missing.
 int stateFolder(ShortText* folder) {
+  if (kLinux) {
+    if (!fake.folders.empty()) fake.folders.insert(kFakeLinuxStateFolder);
+    *folder = makeText(kFakeLinuxStateFolder);
+    return 0;
+  }
   const std::string& program = fake.params[0];
   *folder = makeText(program.c_str(), program.rfind('\\') + 1);
   return 0;
@@ -438,6 +444,50 @@ int claimFile(const ShortText& from, const ShortText& to) { return renameFile(fr
 int stopSignal() { return 0; }
 
 int checkPrivateFolder(const ShortText&) { return 0; }
-int64_t utcClockSeconds() { return 0; }
-LocalTime localTimeOf(int64_t) { return LocalTime{}; }
+
+namespace {
+
+// 1970-01-01 in days since 0000-03-01 of the proleptic Gregorian calendar.
+constexpr int64_t kEpochDay = 719468;
+
+int64_t dayNumber(int64_t year, int64_t month, int64_t day) {
+  year -= month <= 2;
+  int64_t era = (year >= 0 ? year : year - 399) / 400;
+  int64_t yearOfEra = year - era * 400;
+  int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  return era * 146097 + yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear - kEpochDay;
+}
+
+}  // namespace
+
+// Linux reads the clock as UTC and shows it in the zone fake.utcOffsetMinutes
+// names; the other targets know local time alone.
+int64_t utcClockSeconds() {
+  if (!kLinux) return 0;
+  int64_t local = dayNumber(fake.date[0], fake.date[1], fake.date[2]) * 86400 + fake.time[0] * 3600 +
+                  fake.time[1] * 60 + fake.time[2];
+  return local - int64_t{fake.utcOffsetMinutes} * 60;
+}
+
+LocalTime localTimeOf(int64_t utcSecond) {
+  if (!kLinux) return LocalTime{};
+  int64_t local = utcSecond + int64_t{fake.utcOffsetMinutes} * 60;
+  int64_t days = (local >= 0 ? local : local - 86399) / 86400;
+  int64_t rest = local - days * 86400;
+  days += kEpochDay;
+  int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+  int64_t dayOfEra = days - era * 146097;
+  int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  int64_t monthIndex = (5 * dayOfYear + 2) / 153;
+  LocalTime t;
+  t.day = static_cast<int32_t>(dayOfYear - (153 * monthIndex + 2) / 5 + 1);
+  t.month = static_cast<int32_t>(monthIndex < 10 ? monthIndex + 3 : monthIndex - 9);
+  t.year = static_cast<int32_t>(yearOfEra + era * 400 + (t.month <= 2));
+  t.hour = static_cast<int32_t>(rest / 3600);
+  t.minute = static_cast<int32_t>(rest / 60 % 60);
+  t.second = static_cast<int32_t>(rest % 60);
+  t.utcOffsetMinutes = fake.utcOffsetMinutes;
+  return t;
+}
 uint32_t runMark() { return 0; }

@@ -4,8 +4,9 @@
 // captured, files as byte strings on a disk that can run full (a held file
 // keeps every other opener out, as another run's would), a search that matches
 // every mask by one rule, and a clock, ticks and free memory set by hand. Its
-// separator, case rule and result codes are those of the target it stands in
-// for: the fake is built once per target.
+// separator, case rule, result codes, state folder and clock are those of the
+// target it stands in for (Linux: the user's state folder, a UTC clock shown
+// in the zone set by hand): the fake is built once per target.
 // exitProcess jumps back to the caller when asked to, else it shows the
 // console on standard error (as death tests read it) and ends the process.
 #include <csetjmp>
@@ -42,6 +43,7 @@ struct FakePlatform {
   uint32_t readChunk = 0;                   ///< most bytes one read of a text delivers; 0 no limit
   int32_t date[3] = {2000, 1, 5};           ///< year, month, day
   int32_t time[3] = {9, 7, 3};              ///< hour, minute, second
+  int32_t utcOffsetMinutes = 0;             ///< how far local time lies ahead of UTC (Linux)
   int32_t tick = 0;
   std::deque<int32_t> tickQueue;  ///< tick readings handed out one by one, in order, before tick
   int32_t freeMemory = 16 * 1024 * 1024;
@@ -52,6 +54,9 @@ struct FakePlatform {
   std::jmp_buf* exitJump = nullptr;    ///< where exitProcess goes; null: the process ends
   int exitCode = -1;                   ///< the code exitProcess was given
 };
+
+/// Where the fake keeps the state file on Linux: the user's state folder.
+inline constexpr const char* kFakeLinuxStateFolder = "/home/user/.local/state/qlume/";
 
 /// The one fake platform of the process.
 extern FakePlatform fake;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csetjmp>
 #include <map>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "packet/per_file_run.h"
 #include "platform/target.h"
 #include "run/driver.h"
+#include "target_answers.h"
 #include "text/idle.h"
 #include "text_support.h"
 #include "time/serial.h"
@@ -83,6 +85,20 @@ std::string exactly(const std::string& bytes) {
   return re + "$";
 }
 
+/// Parses the command line; the exit code when the parse ended the run, else -1.
+int parseOrExitCode() {
+  std::jmp_buf jump;
+  fake.exitJump = &jump;
+  int code = -1;
+  if (setjmp(jump) == 0) {
+    parseCommandLine();
+  } else {
+    code = fake.exitCode;
+  }
+  fake.exitJump = nullptr;
+  return code;
+}
+
 class CommandLineTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -93,7 +109,9 @@ class CommandLineTest : public ::testing::Test {
   /// Parameters 2 and later; parameter 1 is the input mask.
   void setArgs(const std::vector<std::string>& args) {
     serialState = 0;  // as the driver seeds it at tick 0
-    fake.params = {"C:\\QLUME\\QLUME.EXE", "in.txt"};
+    fake.console.clear();
+    fake.params.resize(1);
+    fake.params.push_back("in.txt");
     fake.params.insert(fake.params.end(), args.begin(), args.end());
   }
 };
@@ -110,9 +128,8 @@ TEST_F(CommandLineTest, FillsEverySetting) {
   const std::vector<std::string> fillers(252, "w");
   const SettingsCase cases[] = {
       {"echomail defaults", kEcho, echomailDefaults(), {}},
-      {"slash switches", {"/aecho", "/F,2:5020/1"}, echomailDefaults(), {}},
       {"netmail defaults", kNet, netmailDefaults(), {}},
-      {"-A alone is netmail", Args{"-A"} + kNet, netmailDefaults(), {}},
+      {"-A alone is netmail", kNet + Args{"-A"}, netmailDefaults(), {}},
       {"NETMAIL keeps its case", Args{"-ANETMAIL"} + kNet, netmailDefaults(), {{"area", "NETMAIL"}}},
       {"word among switches ignored", {"-Aecho", "stray", "-F,2:5020/1"}, echomailDefaults(), {}},
       // Sender
@@ -126,9 +143,15 @@ TEST_F(CommandLineTest, FillsEverySetting) {
        {{"msgId", "Failure"}, {"from", "Failure"}, {"to", "Failure"}}},
       {"addresses made canonical", {"-Aecho", "-F,2:5020/1.0, 2:05020/001"}, echomailDefaults(), {}},
       // Area and packet directory
-      {"backslash added to dir", {"-Aecho,C:\\OUT", "-F,2:5020/1"}, echomailDefaults(), {{"dir", "C:\\OUT\\"}}},
-      {"no second backslash", {"-Aecho,C:\\OUT\\", "-F,2:5020/1"}, echomailDefaults(), {{"dir", "C:\\OUT\\"}}},
-      {"empty dir is the current one", {"-Aecho,", "-F,2:5020/1"}, echomailDefaults(), {{"dir", ".\\"}}},
+      {"separator added to dir",
+       {native("-Aecho,C:\\OUT"), "-F,2:5020/1"},
+       echomailDefaults(),
+       {{"dir", native("C:\\OUT\\")}}},
+      {"no second separator",
+       {native("-Aecho,C:\\OUT\\"), "-F,2:5020/1"},
+       echomailDefaults(),
+       {{"dir", native("C:\\OUT\\")}}},
+      {"empty dir is the current one", {"-Aecho,", "-F,2:5020/1"}, echomailDefaults(), {{"dir", native(".\\")}}},
       {"quote in -A is ordinary", {"-A\"echo", "-F,2:5020/1"}, echomailDefaults(), {{"area", "\"echo"}}},
       // Recipient and packet destination
       {"echomail recipient",
@@ -192,11 +215,11 @@ TEST_F(CommandLineTest, FillsEverySetting) {
        {{"toName", "Big Boss"}, {"to", "1:234/5"}, {"dest", "1:234/7"}}},
       // Packet name
       {"packet name without its directory",
-       Args{"C:\\FIDO\\DAILY.PKT"} + kEcho,
+       Args{native("C:\\FIDO\\DAILY.PKT")} + kEcho,
        echomailDefaults(),
        {{"packet", "DAILY.PKT"}}},
       {"long packet name",
-       Args{"C:\\FIDO\\VERYLONGNAME.PKTX"} + kEcho,
+       Args{native("C:\\FIDO\\VERYLONGNAME.PKTX")} + kEcho,
        echomailDefaults(),
        {{"packet", dos ? "VERYLONG.PKT" : "VERYLONGNAME.PKTX"}}},
       {"parameters past 255 ignored", kEcho + fillers + Args{"-x"}, echomailDefaults(), {}},
@@ -204,7 +227,10 @@ TEST_F(CommandLineTest, FillsEverySetting) {
   for (const SettingsCase& c : cases) {
     SCOPED_TRACE(c.name);
     setArgs(c.args);
-    parseCommandLine();
+    if (parseOrExitCode() != -1) {
+      ADD_FAILURE() << fake.console;
+      continue;
+    }
     Fields expected = c.base;
     for (const auto& [key, value] : c.changes) expected[key] = value;
     EXPECT_EQ(fieldsOf(settings), expected);
@@ -216,7 +242,7 @@ struct BlankCase {
   const char* name;
   Args args;
   Fields dos;     ///< DOS: the value ends at its first blank or TAB
-  Fields quoted;  ///< Windows and OS/2: a blank inside a parameter stood between the user's quotes
+  Fields quoted;  ///< Windows, OS/2 and Linux: a blank inside a parameter stood between the user's quotes
 };
 
 TEST_F(CommandLineTest, BlanksInsideAParameter) {
@@ -233,11 +259,14 @@ TEST_F(CommandLineTest, BlanksInsideAParameter) {
       {"blanks alone give the default", kEcho + Args{"-S  ", "-O\t"}, {}, {}},
       {"a comma is part of the value", kEcho + Args{"-SHi, all"}, {{"subject", "Hi,"}}, {{"subject", "Hi, all"}}},
       {"packet folder",
-       {"-Aecho,C:\\Fido Mail\\Out", "-F,2:5020/1"},
+       {native("-Aecho,C:\\Fido Mail\\Out"), "-F,2:5020/1"},
        {{"dir", "C:\\Fido\\"}},
-       {{"dir", "C:\\Fido Mail\\Out\\"}}},
-      {"packet folder after blanks", {"-Aecho, My Out\\", "-F,2:5020/1"}, {{"dir", "My\\"}}, {{"dir", "My Out\\"}}},
-      {"packet folder of blanks", {"-Aecho,  ", "-F,2:5020/1"}, {{"dir", ".\\"}}, {{"dir", ".\\"}}},
+       {{"dir", native("C:\\Fido Mail\\Out\\")}}},
+      {"packet folder after blanks",
+       {native("-Aecho, My Out\\"), "-F,2:5020/1"},
+       {{"dir", "My\\"}},
+       {{"dir", native("My Out\\")}}},
+      {"packet folder of blanks", {"-Aecho,  ", "-F,2:5020/1"}, {{"dir", ".\\"}}, {{"dir", native(".\\")}}},
       // Names and addresses end where they always did.
       {"names and addresses",
        {"-Aecho", "-FJohn Smith,2:5020/1 2:5020/2", "-TBig Boss,2:5020/3 x"},
@@ -289,6 +318,7 @@ struct ErrorCase {
   const char* name;
   std::vector<std::string> args;
   std::string message;
+  std::string withoutSlashSwitches = "";  ///< the message where "/" starts a path; empty: the same
 };
 
 TEST_F(CommandLineTest, UserErrorsEndTheRunWithTheUsageScreen) {
@@ -303,9 +333,9 @@ TEST_F(CommandLineTest, UserErrorsEndTheRunWithTheUsageScreen) {
       {"quoted name without address", {"-F\"John", "Smith\""}, from},
       {"netmail without recipient", {"-F,1:234/5"}, to},
       {"netmail incomplete recipient", {"-F,1:234/5", "-T,1:234"}, to},
-      {"duplicate letter", {"-a", "-A"}, "Duplicate parameter: -A"},
-      {"duplicate with slash", {"/a", "-A"}, "Duplicate parameter: -A"},
-      {"duplicate subject", {"-sOne", "/STwo"}, "Duplicate parameter: -S"},
+      {"duplicate letter", {"-aecho", "-A"}, "Duplicate parameter: -A"},
+      {"duplicate with slash", {"/a", "-A"}, "Duplicate parameter: -A", from},
+      {"duplicate subject", {"-sOne", "/STwo"}, "Duplicate parameter: -S", from},
       {"duplicate before the address checks", {"-F,bad", "-f,1:2/3"}, "Duplicate parameter: -F"},
       {"invalid letter", {"-x"}, "Invalid parameter: -X"},
       {"invalid letter twice", {"-x", "-x"}, "Invalid parameter: -X"},
@@ -316,13 +346,28 @@ TEST_F(CommandLineTest, UserErrorsEndTheRunWithTheUsageScreen) {
       {"Cyrillic capital yo", {"-\xF0"}, "Invalid parameter: -\xF1"},
       {"Cyrillic small letter", {"-\xE0"}, "Invalid parameter: -\xE0"},
       {"lone dash", {"-"}, "Invalid parameter: -"},
-      {"lone slash", {"-Aecho", "/"}, "Invalid parameter: -"},
+      {"lone slash", {"-Aecho", "/"}, "Invalid parameter: -", from},
       {"parameter 255 is still read", kEcho + std::vector<std::string>(251, "w") + Args{"-x"}, "Invalid parameter: -X"},
   };
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(c.name);
     setArgs(c.args);
-    EXPECT_EXIT(parseCommandLine(), ::testing::ExitedWithCode(1), exactly(errorScreen(c.message)));
+    const bool slash = kBehaviours.slashSwitches || c.withoutSlashSwitches.empty();
+    EXPECT_EXIT(parseCommandLine(), ::testing::ExitedWithCode(1),
+                exactly(errorScreen(slash ? c.message : c.withoutSlashSwitches)));
+  }
+}
+
+// Windows, OS/2 and DOS take "/" for "-"; on Linux a word that starts with "/"
+// is a path, so these switches are not seen and the sender is missing.
+TEST_F(CommandLineTest, ASlashStartsASwitchWhereNoPathCan) {
+  setArgs({"/aecho", "/F,2:5020/1"});
+  if (kTarget == Target::Linux) {
+    EXPECT_EQ(parseOrExitCode(), 1);
+    EXPECT_EQ(fake.console, errorScreen("Invalid 'From' address: "));
+  } else {
+    EXPECT_EQ(parseOrExitCode(), -1);
+    EXPECT_EQ(fieldsOf(settings), echomailDefaults());
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include "fake_platform.h"
 #include "platform/target.h"
+#include "target_answers.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ TEST_F(DriverTest, TimePassCountsWholeSecondsOfEighteenTicks) {
     fake.tick = c.end;
     const std::string shown = kTarget == Target::Dos ? c.dos : c.elsewhere;
     // The console goes to standard error when a death test's program ends.
-    EXPECT_EXIT(runProgram(), ::testing::ExitedWithCode(0), "\\[\xFB\\] Time pass: " + shown + "\r\n$");
+    EXPECT_EXIT(runProgram(), ::testing::ExitedWithCode(0), "\\[\xFB\\] Time pass: " + shown + onConsole("\r\n") + "$");
   }
 }
 

@@ -13,7 +13,7 @@ class MessageTest : public PacketFixture {
  protected:
   /// The opening lines of the fixture's echomail with the given serial.
   std::string echoOpening(const std::string& serial) {
-    return "AREA:ECHO\r\x01MSGID: 2:5020/100 " + serial + "\r\x01PID: Q-Lume" + expectedPidMark() + " 0.06\r";
+    return "AREA:ECHO\r\x01MSGID: 2:5020/100 " + serial + "\r" + expectedPidLines();
   }
 
   /// The messages of the one packet that posting text made.
@@ -123,8 +123,8 @@ TEST_F(MessageTest, NetmailKludgeLines) {
     settings.toAddress = makeText(c.to);
     std::vector<PackedMessage> messages = postAndRead("Body\r\n");
     ASSERT_EQ(messages.size(), 1u);
-    std::string expected = c.lines + "\x01MSGID: " + c.from + " 00000001\r\x01PID: Q-Lume" + expectedPidMark() +
-                           " 0.06\rBody\r\r---\r\x01Via Q-Lume 0.06/Beta/" + expectedViaTag() + " " + c.from +
+    std::string expected = c.lines + "\x01MSGID: " + c.from + " 00000001\r" + expectedPidLines() +
+                           "Body\r\r---\r\x01Via Q-Lume 0.06/Beta/" + expectedViaTag() + " " + c.from +
                            ", 05 Jan 00  09:07:04\r";
     EXPECT_EQ(testing::PrintToString(messages[0].text), testing::PrintToString(expected));
   }
@@ -147,7 +147,7 @@ TEST_F(MessageTest, SplitsWhereTheLimitIsReached) {
       {"one byte short takes the next line", -1, tail, 1, 10},
   };
   // Header, date, names and subject with their NULs, and the opening lines.
-  const size_t head = 14 + 20 + 4 + 5 + 3 + 10 + 28 + 18 + expectedPidMark().size();
+  const size_t head = 14 + 20 + 4 + 5 + 3 + 10 + 28 + expectedPidLines().size();
   for (const LimitCase& c : cases) {
     SCOPED_TRACE(c.name);
     startOver();
@@ -205,7 +205,7 @@ TEST_F(MessageTest, PiecesOfLongLinesSplitIntoPartsAsLines) {
   pieces.insert(pieces.end(), {std::string(255, 'n'), std::string(255, 'n'), std::string(90, 'n'), "end"});
   std::vector<PackedMessage> messages = postAndRead(words + "\r\n" + std::string(600, 'n') + "\nend\n");
 
-  const size_t head = 14 + 20 + 4 + 5 + 3 + 10 + 28 + 18 + expectedPidMark().size();
+  const size_t head = 14 + 20 + 4 + 5 + 3 + 10 + 28 + expectedPidLines().size();
   std::vector<std::string> bodies;
   size_t length = 0;
   for (const std::string& piece : pieces) {
@@ -221,10 +221,11 @@ TEST_F(MessageTest, PiecesOfLongLinesSplitIntoPartsAsLines) {
   for (size_t k = 0; k < messages.size(); ++k) {
     SCOPED_TRACE("part " + std::to_string(k + 1));
     const std::string& text = messages[k].text;
-    // The body starts behind the PID line, or behind the part note.
-    size_t start = text.find(k > 0 ? continueNote(static_cast<int>(k + 1)) : "\x01PID: ");
+    // The body starts behind the PID line and its kludges, or behind the part note.
+    std::string before = k > 0 ? continueNote(static_cast<int>(k + 1)) : expectedPidLines();
+    size_t start = text.find(before);
     ASSERT_NE(start, std::string::npos);
-    start = text.find('\r', start) + 1;
+    start += before.size();
     std::string closing = (k + 1 < messages.size() ? kContinued : "") + kEchoClosing;
     ASSERT_GE(text.size(), start + closing.size());
     EXPECT_EQ(text.substr(start, text.size() - start - closing.size()), bodies[k]);
@@ -249,7 +250,7 @@ TEST_F(MessageTest, NetmailPartsDrawSerialThenDates) {
                       std::to_string(4 + 2 * k) + "\r";
     EXPECT_EQ(text.substr(text.size() - via.size()), via);
   }
-  EXPECT_NE(messages[1].text.find("0.06\r" + continueNote(2)), std::string::npos);
+  EXPECT_NE(messages[1].text.find("0.06\r" + expectedZoneLine() + continueNote(2)), std::string::npos);
 }
 
 struct SizeLimitCase {
@@ -260,7 +261,7 @@ struct SizeLimitCase {
 // A part takes lines while it is below messageSizeKb * 1024 - 58 bytes.
 TEST_F(MessageTest, MessageLimitFollowsTheSize) {
   const SizeLimitCase cases[] = {{1, 966}, {8, 8134}, {60, 61382}};
-  const size_t head = 14 + 20 + 4 + 5 + 3 + 10 + 28 + 18 + expectedPidMark().size();
+  const size_t head = 14 + 20 + 4 + 5 + 3 + 10 + 28 + expectedPidLines().size();
   for (const SizeLimitCase& c : cases) {
     SCOPED_TRACE(c.kb);
     startOver();

@@ -125,10 +125,8 @@ TEST_F(PacketRecordsTest, WholeEchomailPacket) {
                              "0200 0100 9C13 0001 00 06 0100 0200 0100 0000 0600 58504B54") +
                          hexBytes("0200 6400 0500 9C13 EA00 0000 0000") + "05 Jan 00  09:07:03\0All\0John\0Hi\0"s +
                          "AREA:ECHO\r"
-                         "\x01MSGID: 2:5020/100 00000001\r"
-                         "\x01PID: Q-Lume" +
-                         expectedPidMark() +
-                         " 0.06\r"
+                         "\x01MSGID: 2:5020/100 00000001\r" +
+                         expectedPidLines() +
                          "Hello\r"
                          "World\r"
                          "\r"
@@ -149,10 +147,8 @@ TEST_F(PacketRecordsTest, WholeNetmailPacket) {
                          "05 Jan 00  09:07:03\0SysOp\0Q-Lume\0Something\0"s +
                          "\x01INTL 1:234/5 2:5020/100\r"
                          "\001FMPT 3\r"
-                         "\x01MSGID: 2:5020/100.3 00000001\r"
-                         "\x01PID: Q-Lume" +
-                         expectedPidMark() +
-                         " 0.06\r"
+                         "\x01MSGID: 2:5020/100.3 00000001\r" +
+                         expectedPidLines() +
                          "Hello\r"
                          "\r"
                          "---\r"
@@ -176,8 +172,8 @@ TEST_F(PacketRecordsTest, OneMessagePacketSize) {
       {"A", "B", "C", "", 0},
       {"Somebody Else", "Somebody", "A longer subject line", "x\r\n\r\nyz\r\n", 6},
   };
-  // AREA:ECHO, MSGID, PID; then the empty line, tearline, origin and SEEN-BY lines.
-  const size_t opening = 10 + 28 + 18 + expectedPidMark().size();
+  // AREA:ECHO, MSGID, PID and its kludges; then the empty line, tearline, origin and SEEN-BY lines.
+  const size_t opening = 10 + 28 + expectedPidLines().size();
   const size_t closing = 1 + 4 + 29 + 18;
   for (const SizeCase& c : cases) {
     SCOPED_TRACE(c.toName);

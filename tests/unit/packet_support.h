@@ -16,6 +16,7 @@
 #include "packet/per_file_run.h"
 #include "platform/target.h"
 #include "run/command_line.h"
+#include "target_answers.h"
 #include "text/idle.h"
 #include "time/serial.h"
 #include "time/timestamp.h"
@@ -100,18 +101,16 @@ inline std::vector<std::string> crLines(const std::string& text) {
 }
 
 /// The PID line's mark of this build's target.
-inline std::string expectedPidMark() {
-  if (kTarget == Target::Windows) return "/W32";
-  if (kTarget == Target::Os2) return "/2";
-  return "";
-}
+inline std::string expectedPidMark() { return targetAnswers().pidMark; }
 
 /// The target tag that follows "0.06/Beta/" in the Via line.
-inline std::string expectedViaTag() {
-  if (kTarget == Target::Windows) return "W32";
-  if (kTarget == Target::Os2) return "OS2";
-  return "DOS";
-}
+inline std::string expectedViaTag() { return targetAnswers().viaTag; }
+
+/// The zone line where the target writes one: the fake's clock is in UTC.
+inline std::string expectedZoneLine() { return kBehaviours.zoneKludge ? "\x01TZUTC: 0000\r" : ""; }
+
+/// The PID line and the kludge lines behind it, the last of every message's opening.
+inline std::string expectedPidLines() { return "\x01PID: Q-Lume" + expectedPidMark() + " 0.06\r" + expectedZoneLine(); }
 
 /// Posts texts into packets in a fresh directory, from settings set up by hand.
 class PacketFixture : public ::testing::Test {

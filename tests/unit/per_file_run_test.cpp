@@ -117,6 +117,8 @@ struct ConsoleCase {
 };
 
 TEST_F(PerFileRunTest, AreaAndWritingLines) {
+  const std::string daily = shownName("DAILY.PKT", "daily.pkt");
+  const std::string cyrillic = shownName("\x80\x9F.PKT", "\xA0\xEF.pkt");
   const ConsoleCase cases[] = {
       {"destination apart", false, "out.pkt", "1:234/5.6",
        "[\xFB] Area: ECHO\r\n[\xFA] Writing: out.pkt (2:5020/100 -> 2:5020/100 via 1:234/5.6)\r[\xFB\r\n"},
@@ -127,9 +129,9 @@ TEST_F(PerFileRunTest, AreaAndWritingLines) {
       {"names compared as texts", false, "out.pkt", "2:5020/100.0",
        "[\xFB] Area: ECHO\r\n[\xFA] Writing: out.pkt (2:5020/100 -> 2:5020/100 via 2:5020/100.0)\r[\xFB\r\n"},
       {"packet name lower-cased", false, "DAILY.PKT", "2:5020/100",
-       "[\xFB] Area: ECHO\r\n[\xFA] Writing: daily.pkt (2:5020/100 -> 2:5020/100)\r[\xFB\r\n"},
+       "[\xFB] Area: ECHO\r\n[\xFA] Writing: " + daily + " (2:5020/100 -> 2:5020/100)\r[\xFB\r\n"},
       {"Cyrillic packet name lower-cased", false, "\x80\x9F.PKT", "2:5020/100",
-       "[\xFB] Area: ECHO\r\n[\xFA] Writing: \xA0\xEF.pkt (2:5020/100 -> 2:5020/100)\r[\xFB\r\n"},
+       "[\xFB] Area: ECHO\r\n[\xFA] Writing: " + cyrillic + " (2:5020/100 -> 2:5020/100)\r[\xFB\r\n"},
       {"netmail", true, "out.pkt", "1:234/5",
        "[\xFB] Area: NETMAIL\r\n[\xFA] Writing: out.pkt (2:5020/100.3 -> 1:234/5)\r[\xFB\r\n"},
   };
@@ -139,7 +141,7 @@ TEST_F(PerFileRunTest, AreaAndWritingLines) {
     if (c.netmail) useNetmail();
     settings.packetDestination = makeText(c.packetDestination);
     EXPECT_NE(post("Hello\r\n", c.packetName), 0);
-    EXPECT_EQ(testing::PrintToString(fake.console), testing::PrintToString(c.console));
+    EXPECT_EQ(testing::PrintToString(fake.console), testing::PrintToString(onConsole(c.console)));
   }
 }
 
@@ -232,7 +234,8 @@ TEST_F(PerFileRunTest, RollsOverOncePastTheLimit) {
         std::string note = "\x10 Continue (Part " + std::to_string(part) + ") \x11\r";
         EXPECT_EQ(m.text.find(note) != std::string::npos, part > 1) << "part " << part;
       }
-      console += "["s + static_cast<char>(kMarks[i % 8]) + "] Writing: " + lowered(packets[i].first) +
+      console += "["s + static_cast<char>(kMarks[i % 8]) +
+                 "] Writing: " + shownName(packets[i].first, lowered(packets[i].first)) +
                  " (2:5020/100 -> 2:5020/100 via 1:234/5.6)\r";
     }
     console += "[\xFB\r\n";  // the file's result, over the last Writing line
@@ -240,7 +243,7 @@ TEST_F(PerFileRunTest, RollsOverOncePastTheLimit) {
     std::vector<std::string> names = packetNames();
     EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), written);
     EXPECT_EQ(result, total);
-    EXPECT_EQ(testing::PrintToString(fake.console), testing::PrintToString(console));
+    EXPECT_EQ(testing::PrintToString(fake.console), testing::PrintToString(onConsole(console)));
   }
 }
 
@@ -268,7 +271,7 @@ TEST_F(PerFileRunTest, NextInputFileGoesBackToTheNamedPacket) {
   Packet p = readPacket(second);
   EXPECT_EQ(p.problem, "");
   ASSERT_EQ(p.messages.size(), 2u);
-  EXPECT_NE(p.messages[1].text.find("0.06\rline 1 "), std::string::npos);
+  EXPECT_NE(p.messages[1].text.find("0.06\r" + expectedZoneLine() + "line 1 "), std::string::npos);
   EXPECT_GT(packetNames().size(), packetsBefore);
 }
 
@@ -297,7 +300,7 @@ TEST_F(PerFileRunTest, AFileUnderARolloverNameIsLeftAlone) {
     std::string fresh = fake.console.substr(at + report.size(), 12);
     Packet p;
     for (const std::string& name : packetNames()) {
-      if (lowered(name) == fresh) p = packet(name);
+      if (shownName(name, lowered(name)) == fresh) p = packet(name);
     }
     EXPECT_EQ(p.problem, "");
     ASSERT_FALSE(p.messages.empty());
@@ -359,10 +362,11 @@ TEST_F(PerFileRunTest, OnlyAPacketIsAppendedTo) {
       EXPECT_EQ(result, 0);
       EXPECT_EQ(testing::PrintToString(after), testing::PrintToString(c.bytes));
       // The Writing line is ended; the report takes the file's result "[-".
-      EXPECT_EQ(fake.console,
-                "[\xFB] Area: ECHO\r\n[\xFA] Writing: junk.pkt (2:5020/100 -> 2:5020/100)\r\n"
-                "[-] Not a packet, left untouched: " +
-                    lowered(dir) + "junk.pkt\r[-\r\n");
+      const std::string junk = shownName("Junk.PKT", "junk.pkt");
+      EXPECT_EQ(fake.console, onConsole("[\xFB] Area: ECHO\r\n[\xFA] Writing: " + junk +
+                                        " (2:5020/100 -> 2:5020/100)\r\n"
+                                        "[-] Not a packet, left untouched: " +
+                                        shownName(dir, lowered(dir)) + junk + "\r[-\r\n"));
       continue;
     }
     EXPECT_EQ(result, static_cast<int32_t>(after.size() - 2));
@@ -388,14 +392,14 @@ TEST_F(PerFileRunTest, InputThatCannotBeOpenedTouchesNoPacket) {
   int32_t result = processFile(makeText((inputDir + "missing.txt").c_str()), makeText("out.pkt"), settings);
   EXPECT_EQ(result, 0);
   consoleFlush();
-  EXPECT_EQ(fake.console, "[-\r\n");  // the result mark alone
+  EXPECT_EQ(fake.console, onConsole("[-\r\n"));  // the result mark alone
   EXPECT_TRUE(packetNames().empty());
 
   putFakeFile(dir + "out.pkt", foreignPacket(100));
   result = processFile(makeText((inputDir + "missing.txt").c_str()), makeText("out.pkt"), settings);
   EXPECT_EQ(result, 0);
   consoleFlush();
-  EXPECT_EQ(fake.console, "[-\r\n[-\r\n");
+  EXPECT_EQ(fake.console, onConsole("[-\r\n[-\r\n"));
   EXPECT_EQ(testing::PrintToString(packetBytes("out.pkt")), testing::PrintToString(foreignPacket(100)));
 }
 
@@ -423,7 +427,7 @@ TEST_F(PerFileRunTest, TooLittleMemoryPostsNothing) {
     EXPECT_EQ(packetNames().size(), c.posted ? 1u : 0u);
     consoleFlush();
     if (!c.posted) {
-      EXPECT_EQ(fake.console, "[-\r\n");
+      EXPECT_EQ(fake.console, onConsole("[-\r\n"));
     }
   }
 }

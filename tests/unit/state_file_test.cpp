@@ -9,13 +9,14 @@
 
 #include "fake_platform.h"
 #include "platform/platform.h"
+#include "target_answers.h"
 #include "time/timestamp.h"
 #include "usage_screen.h"
 
 namespace {
 
-// What the fake platform answers for a file another opener holds.
-constexpr int kSharingViolation = 32;
+// What the target answers for a file another opener holds.
+const int kSharingViolation = targetAnswers().heldCode;
 
 // The report line for the state file of the test's folder, as a pattern.
 std::string escapedLine(const std::string& start);
@@ -201,7 +202,7 @@ TEST_F(StateFileTest, ARunEndedByAFailureKeepsTheDatesItHandedOut) {
 }
 
 TEST_F(StateFileTest, AFileThatCannotBeCreatedIsReportedToTheCaller) {
-  stateDir = stateDir + "missing\\";
+  stateDir = stateDir + "missing" + targetAnswers().separator;
   EXPECT_FALSE(readStateFile());
   EXPECT_TRUE(fake.files.empty());
 }
@@ -263,14 +264,15 @@ TEST_F(StateFileTest, AFileHeldPastTheWaitIsReportedAndLeftUnchanged) {
 
 std::string escapedLine(const std::string& start) {
   std::string targetPath = std::string(stateDir.chars, stateDir.length) + kStateFileName;
-  std::string shown;
-  for (char c : targetPath) shown += c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+  std::string lower;
+  for (char c : targetPath) lower += c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+  std::string shown = shownName(targetPath, lower);
   std::string escaped;
   for (char c : "[-] " + start + shown) {
     if (std::string("\\$.^*+?()[]{}|").find(c) != std::string::npos) escaped += '\\';
     escaped += c;
   }
-  return "^" + escaped + "\r\n$";
+  return "^" + escaped + onConsole("\r\n") + "$";
 }
 
 }  // namespace

@@ -7,13 +7,21 @@
 
 #include "fake_platform.h"
 #include "line_model.h"
+#include "platform/target.h"
 #include "text/text_file.h"
+#include "text/utf8.h"
 
 namespace {
 
 // The reader's buffer; texts longer than it have lines across its edge. 1872
 // lines of 33 characters and CR LF fill all but 16 bytes of it.
 constexpr size_t kReadBuffer = 64 * 1024;
+
+// Where a piece of a long line ends when its cut falls inside a UTF-8
+// character: the targets that keep such characters whole end it before one.
+size_t utf8Unbroken(const std::string& piece, char next) {
+  return utf8PieceEnd(piece.data(), static_cast<uint32_t>(piece.size()), static_cast<uint8_t>(next));
+}
 
 class TextLinesTest : public ::testing::Test {
  protected:
@@ -28,7 +36,7 @@ class TextLinesTest : public ::testing::Test {
   std::pair<std::string, std::string> byLines(uint32_t room) {
     std::string taken;
     std::string rest;
-    for (const std::string& line : modelLines(fakeFileBytes(path))) {
+    for (const std::string& line : modelLines(fakeFileBytes(path), kBehaviours.utf8Cuts ? utf8Unbroken : nullptr)) {
       (taken.size() < room ? taken : rest) += line + '\r';
     }
     return {taken, rest};
@@ -141,6 +149,15 @@ TEST_F(TextLinesTest, TakesWhatLineByLineTakes) {
       EXPECT_EQ(testing::PrintToString(inBulk(room)), testing::PrintToString(byLines(room)));
     }
   }
+}
+
+// Linux cuts a long line before a UTF-8 character the cut would split; the
+// other targets cut at 255 bytes whatever stands there.
+TEST_F(TextLinesTest, ALongLineIsCutAsTheTargetCutsCharacters) {
+  const std::string u(254, 'u');
+  putFakeFile(path, u + "\xE2\x82\xAC tail\r\n");
+  const std::string expected = kTarget == Target::Linux ? u + "\r\xE2\x82\xAC tail\r" : u + "\xE2\r\x82\xAC tail\r";
+  EXPECT_EQ(testing::PrintToString(inBulk(1000).first), testing::PrintToString(expected));
 }
 
 }  // namespace

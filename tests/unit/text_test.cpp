@@ -333,34 +333,41 @@ TEST_F(TextTest, LowerCaseAndUpperCaseAreNoMirrorImages) {
 
 // ---- path parts --------------------------------------------------------------
 
-TEST_F(TextTest, PathSplitsAtTheLastBackslashOrColon) {
+// Windows, OS/2 and DOS split at the last backslash or drive colon, DOS cutting
+// the name to 8.3; Linux splits at the last slash alone.
+TEST_F(TextTest, PathSplitsAtTheLastSeparator) {
   const std::string longDir = "C:\\" + std::string(70, 'D') + "\\";
   const struct {
     std::string path;
     std::string directory;
     std::string directoryDos;
+    std::string directoryLinux;
     std::string name;
     std::string nameDos;
+    std::string nameLinux;
   } cases[] = {
-      {"C:\\FIDO\\OUT\\A.PKT", "C:\\FIDO\\OUT\\", "C:\\FIDO\\OUT\\", "A.PKT", "A.PKT"},
-      {"A.PKT", "", "", "A.PKT", "A.PKT"},
-      {"C:A.PKT", "C:", "C:", "A.PKT", "A.PKT"},
-      {"C:\\X:Y", "C:\\X:", "C:\\X:", "Y", "Y"},
-      {"C:\\OUT\\", "C:\\OUT\\", "C:\\OUT\\", "", ""},
-      {"", "", "", "", ""},
-      {"out/a.pkt", "", "", "out/a.pkt", "out/a.pkt"},
-      {"C:\\IN\\README.TEXT", "C:\\IN\\", "C:\\IN\\", "README.TEXT", "README.TEX"},
-      {"C:\\LONGFILENAME.TXT", "C:\\", "C:\\", "LONGFILENAME.TXT", "LONGFILE.TXT"},
-      {"C:\\VERYLONGNAME", "C:\\", "C:\\", "VERYLONGNAME", "VERYLONG"},
-      {"archive.tar.gz", "", "", "archive.tar.gz", "archive.tar"},
-      {"A.B.C", "", "", "A.B.C", "A.B.C"},
-      {".profile", "", "", ".profile", ".pro"},
-      {longDir + "A.PKT", longDir, longDir.substr(0, 67), "A.PKT", "A.PKT"},
+      {"C:\\FIDO\\OUT\\A.PKT", "C:\\FIDO\\OUT\\", "C:\\FIDO\\OUT\\", "", "A.PKT", "A.PKT", "C:\\FIDO\\OUT\\A.PKT"},
+      {"A.PKT", "", "", "", "A.PKT", "A.PKT", "A.PKT"},
+      {"C:A.PKT", "C:", "C:", "", "A.PKT", "A.PKT", "C:A.PKT"},
+      {"C:\\X:Y", "C:\\X:", "C:\\X:", "", "Y", "Y", "C:\\X:Y"},
+      {"C:\\OUT\\", "C:\\OUT\\", "C:\\OUT\\", "", "", "", "C:\\OUT\\"},
+      {"", "", "", "", "", "", ""},
+      {"out/a.pkt", "", "", "out/", "out/a.pkt", "out/a.pkt", "a.pkt"},
+      {"/var/spool/", "", "", "/var/spool/", "/var/spool/", "/var/spo", ""},
+      {"a:b/c.pkt", "a:", "a:", "a:b/", "b/c.pkt", "b/c.pkt", "c.pkt"},
+      {"C:\\IN\\README.TEXT", "C:\\IN\\", "C:\\IN\\", "", "README.TEXT", "README.TEX", "C:\\IN\\README.TEXT"},
+      {"C:\\LONGFILENAME.TXT", "C:\\", "C:\\", "", "LONGFILENAME.TXT", "LONGFILE.TXT", "C:\\LONGFILENAME.TXT"},
+      {"/home/fido/VERYLONGNAME", "", "", "/home/fido/", "/home/fido/VERYLONGNAME", "/home/fi", "VERYLONGNAME"},
+      {"archive.tar.gz", "", "", "", "archive.tar.gz", "archive.tar", "archive.tar.gz"},
+      {"A.B.C", "", "", "", "A.B.C", "A.B.C", "A.B.C"},
+      {".profile", "", "", "", ".profile", ".pro", ".profile"},
+      {longDir + "A.PKT", longDir, longDir.substr(0, 67), "", "A.PKT", "A.PKT", longDir + "A.PKT"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
-    EXPECT_EQ(str(directoryPart(text(c.path))), kDos ? c.directoryDos : c.directory);
-    EXPECT_EQ(str(fileNamePart(text(c.path))), kDos ? c.nameDos : c.name);
+    const bool onLinux = kTarget == Target::Linux;
+    EXPECT_EQ(str(directoryPart(text(c.path))), kDos ? c.directoryDos : onLinux ? c.directoryLinux : c.directory);
+    EXPECT_EQ(str(fileNamePart(text(c.path))), kDos ? c.nameDos : onLinux ? c.nameLinux : c.name);
   }
 }
 
