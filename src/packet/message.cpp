@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "packet/packet_file.h"
 #include "platform/target.h"
 #include "text/address.h"
 #include "text/case_map.h"
@@ -102,7 +103,9 @@ void appendToMessage(FileRun& run, const char* bytes, uint32_t count) {
 }
 
 bool prepareHeaders(FileRun& run, const RunSettings& s) {
-  if (!enoughMemory(kPacketHeaderSize)) return false;
+  // As the file's own memory test: once the run holds its first packet, an
+  // earlier file passed it, and the answer stands for the run.
+  if (!runHoldsFirstPacket() && !enoughMemory(kPacketHeaderSize)) return false;
   fillHeaderDate(run.header);
   run.headStrings = charText('\0') + cut(s.toName, kMaxNameLength) + '\0' + cut(s.fromName, kMaxNameLength) + '\0' +
                     cut(s.subject, kMaxSubjectLength) + '\0';

@@ -65,11 +65,16 @@ int openExistingFile(const ShortText& path, FileHandle* file);
 int createFile(const ShortText& path, FileHandle* file);
 /// Opens a text for reading, with the target's sharing rules for input texts.
 int openTextFile(const ShortText& path, FileHandle* file);
-/// Reads up to count bytes; *got is the number read (0 at the end).
+/// Reads up to count bytes; *got is the number read, fewer than count only
+/// where the file ends (0 at the end).
 int readFile(FileHandle file, void* buffer, uint32_t count, uint32_t* got);
 /// Writes count bytes at the current position; *written is the number stored.
 /// A full disk shows as *written < count, with or without a non-zero result.
 int writeFile(FileHandle file, const void* bytes, uint32_t count, uint32_t* written);
+/// Writes count bytes at an absolute byte position, as writeFile does; the
+/// position afterwards is the target's (one positioned call where the system
+/// has it, else a move and a write).
+int writeFileAt(FileHandle file, uint32_t position, const void* bytes, uint32_t count, uint32_t* written);
 /// Moves to an absolute byte position.
 int seekFile(FileHandle file, uint32_t position);
 /// The file's size in bytes; the position is then the file's end.

@@ -16,7 +16,8 @@ int lastErrno() { return errno != 0 ? errno : kShortWrite; }
 
 int openRegular(const ShortText& path, int flags, FileHandle* file) {
   // Without O_NONBLOCK a FIFO would keep the open waiting for a writer; the
-  // program reads and writes files only, so anything else is refused.
+  // program reads and writes files only, so anything else is refused. On a
+  // regular file the flag changes nothing, so it stays.
   int fd = open(toCPath(path).chars, flags | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) return lastErrno();
   struct stat st {};
@@ -25,8 +26,6 @@ int openRegular(const ShortText& path, int flags, FileHandle* file) {
     close(fd);
     return code;
   }
-  // Reads and writes of a regular file wait as they should without it.
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   file->value = fd;
   return 0;
 }
@@ -54,15 +53,15 @@ int openTextFile(const ShortText& path, FileHandle* file) { return openRegular(p
 int readFile(FileHandle file, void* buffer, uint32_t count, uint32_t* got) {
   *got = 0;
   auto* to = static_cast<char*>(buffer);
-  // A regular file gives less than asked only at its end.
-  while (*got < count) {
-    ssize_t n = read(descriptorOf(file), to + *got, count - *got);
+  // A regular file gives less than asked only at its end, so a short read is
+  // the last one.
+  for (;;) {
+    ssize_t n = read(descriptorOf(file), to, count);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return lastErrno();
-    if (n == 0) break;
-    *got += static_cast<uint32_t>(n);
+    *got = static_cast<uint32_t>(n);
+    return 0;
   }
-  return 0;
 }
 
 int writeFile(FileHandle file, const void* bytes, uint32_t count, uint32_t* written) {
@@ -70,6 +69,19 @@ int writeFile(FileHandle file, const void* bytes, uint32_t count, uint32_t* writ
   const auto* from = static_cast<const char*>(bytes);
   while (*written < count) {
     ssize_t n = write(descriptorOf(file), from + *written, count - *written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return lastErrno();
+    if (n == 0) return kShortWrite;
+    *written += static_cast<uint32_t>(n);
+  }
+  return 0;
+}
+
+int writeFileAt(FileHandle file, uint32_t position, const void* bytes, uint32_t count, uint32_t* written) {
+  *written = 0;
+  const auto* from = static_cast<const char*>(bytes);
+  while (*written < count) {
+    ssize_t n = pwrite(descriptorOf(file), from + *written, count - *written, static_cast<off_t>(position) + *written);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return lastErrno();
     if (n == 0) return kShortWrite;
