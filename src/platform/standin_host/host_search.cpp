@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/standin_host/host_name_index.h"
 #include "platform/standin_host/host_names.h"
 
 namespace {
@@ -80,17 +81,20 @@ HostError startHostSearch(const std::string& targetMask, NameStyle style, uint8_
   ResolvedPath where;
   HostError error = resolveTargetPath(dir + ".", style, &where);
   if (error != HostError::None) return error;
-  std::vector<std::string> names;
-  if (!listHostNames(where.hostPath, &names)) return HostError::PathNotFound;
-  // DOS names number their aliases over the whole folder; they are made once.
-  std::vector<std::string> shown;
-  if (style == NameStyle::Short83) shown = shortNamesOf(names);
-  for (size_t k = 0; k < names.size(); ++k) {
-    const std::string& seen = style == NameStyle::Short83 ? shown[k] : names[k];
-    bool matches = style == NameStyle::Short83 ? shortNameMatches(pattern, seen) : longNameMatches(pattern, seen);
-    if (!matches) continue;
-    search->names.append(names[k]).push_back('\0');
+  bool dosNames = style == NameStyle::Short83;
+  auto take = [&](const std::string& hostName, const std::string& seen) {
+    if (!(dosNames ? shortNameMatches(pattern, seen) : longNameMatches(pattern, seen))) return;
+    search->names.append(hostName).push_back('\0');
     search->names.append(seen).push_back('\0');
+  };
+  // The names kept for lookups serve, so the folder's names are not held twice.
+  if (!forEachKeptName(where.hostPath, dosNames, take)) {
+    std::vector<std::string> names;
+    if (!listHostNames(where.hostPath, &names)) return HostError::PathNotFound;
+    // DOS names number their aliases over the whole folder; they are made once.
+    std::vector<std::string> shown;
+    if (dosNames) shown = shortNamesOf(names);
+    for (size_t k = 0; k < names.size(); ++k) take(names[k], dosNames ? shown[k] : names[k]);
   }
   search->hostDir = where.hostPath;
   search->allowed = allowed;
