@@ -65,8 +65,9 @@ int openExistingFile(const ShortText& path, FileHandle* file);
 int createFile(const ShortText& path, FileHandle* file);
 /// Opens a text for reading, with the target's sharing rules for input texts.
 int openTextFile(const ShortText& path, FileHandle* file);
-/// Reads up to count bytes; *got is the number read, fewer than count only
-/// where the file ends (0 at the end).
+/// Reads up to count bytes; *got is the number read (0 at the end). A regular
+/// file gives fewer than count only where it ends; on Linux, where a text is
+/// always a regular file, such a read is the last one made.
 int readFile(FileHandle file, void* buffer, uint32_t count, uint32_t* got);
 /// Writes count bytes at the current position; *written is the number stored.
 /// A full disk shows as *written < count, with or without a non-zero result.

@@ -43,6 +43,9 @@ struct TargetBehaviours {
   bool severalInputs;       ///< every word not a switch is an input, "-" is standard input
   bool valueInNextWord;     ///< a switch letter alone takes the next word as its value
   bool userStateFolder;     ///< the state file in the user's state folder, not beside the program
+  /// Texts are regular files only, so a read that gives less than asked is the
+  /// last; where a text may be a device (CON, a pipe) reading goes on to the end.
+  bool shortReadEndsText;
 };
 
 /// The row the Windows, OS/2 and DOS programs share.
@@ -60,7 +63,8 @@ inline constexpr TargetBehaviours kOemBehaviours{.lineEnd = "\r\n",
                                                  .loudFailures = false,
                                                  .severalInputs = false,
                                                  .valueInNextWord = false,
-                                                 .userStateFolder = false};
+                                                 .userStateFolder = false,
+                                                 .shortReadEndsText = false};
 
 /// The Linux program's row.
 inline constexpr TargetBehaviours kLinuxBehaviours{.lineEnd = "\n",
@@ -77,7 +81,8 @@ inline constexpr TargetBehaviours kLinuxBehaviours{.lineEnd = "\n",
                                                    .loudFailures = true,
                                                    .severalInputs = true,
                                                    .valueInNextWord = true,
-                                                   .userStateFolder = true};
+                                                   .userStateFolder = true,
+                                                   .shortReadEndsText = true};
 
 /// This build's behaviours.
 inline constexpr TargetBehaviours kBehaviours = kTarget == Target::Linux ? kLinuxBehaviours : kOemBehaviours;

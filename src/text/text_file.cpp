@@ -33,9 +33,9 @@ uint32_t fill(TextFile& text, uint32_t want) {
     uint32_t got = 0;
     uint32_t asked = text.capacity - left;
     checkIo(readFile(text.file, text.buffer + left, asked, &got));
-    // Fewer bytes than asked come only where the file ends: no read to find
-    // that out again.
-    if (got < asked) text.ended = true;
+    // From a regular file fewer bytes than asked come only where it ends: no
+    // read to find that out again.
+    if (got == 0 || (kBehaviours.shortReadEndsText && got < asked)) text.ended = true;
     const char* block = text.buffer + left;
     if (const void* ctrlZ = std::memchr(block, kCtrlZ, got)) {
       got = static_cast<uint32_t>(static_cast<const char*>(ctrlZ) - block);
