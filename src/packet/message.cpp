@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "packet/packet_file.h"
 #include "platform/target.h"
 #include "text/address.h"
 #include "text/case_map.h"
@@ -114,7 +115,9 @@ void appendToMessage(FileRun& run, const char* bytes, uint32_t count) {
 }
 
 bool prepareHeaders(FileRun& run, const RunSettings& s) {
-  if (!enoughMemory(kPacketHeaderSize)) return false;
+  // As the file's own memory test: once the run holds its first packet, an
+  // earlier file passed it, and the answer stands for the run.
+  if (!runHoldsFirstPacket() && !enoughMemory(kPacketHeaderSize)) return false;
   fillHeaderDate(run.header);
   // A text declared in a single-byte charset is cut at the byte, as elsewhere.
   bool utf8 = kBehaviours.utf8Cuts && (s.charset == nullptr || s.charset->utf8);

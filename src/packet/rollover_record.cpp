@@ -56,9 +56,8 @@ bool readRecord(FileHandle file, uint32_t size, const char* mark, uint32_t* star
 int lastPacketFault = 0;
 
 bool writeBytesAt(FileHandle file, uint32_t position, const void* bytes, uint32_t count) {
-  checkIo(seekFile(file, position));
   uint32_t written = 0;
-  int code = writeFile(file, bytes, count, &written);
+  int code = writeFileAt(file, position, bytes, count, &written);
   if (code == 0 && written == count) return true;
   lastPacketFault = code != 0 ? code : kShortWrite;
   return false;

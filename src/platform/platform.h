@@ -72,12 +72,18 @@ int openTextFile(const ShortText& path, FileHandle* file);
 /// Opens standard input for reading as a text, read as it comes (Linux only:
 /// the other targets answer with a code that it cannot be opened).
 int openStandardInput(FileHandle* file);
-/// Reads up to count bytes; *got is the number read (0 at the end). On Linux
-/// a read that waits (standard input) gives up when the run is asked to stop.
+/// Reads up to count bytes; *got is the number read (0 at the end). A regular
+/// file gives fewer than count only where it ends; a pipe whenever its writer
+/// is slower. On Linux a read that waits (standard input) gives up when the
+/// run is asked to stop.
 int readFile(FileHandle file, void* buffer, uint32_t count, uint32_t* got);
 /// Writes count bytes at the current position; *written is the number stored.
 /// A full disk shows as *written < count, with or without a non-zero result.
 int writeFile(FileHandle file, const void* bytes, uint32_t count, uint32_t* written);
+/// Writes count bytes at an absolute byte position, as writeFile does; the
+/// position afterwards is the target's (one positioned call where the system
+/// has it, else a move and a write).
+int writeFileAt(FileHandle file, uint32_t position, const void* bytes, uint32_t count, uint32_t* written);
 /// Moves to an absolute byte position.
 int seekFile(FileHandle file, uint32_t position);
 /// The file's size in bytes; the position is then the file's end.

@@ -44,6 +44,9 @@ struct TargetBehaviours {
   bool valueInNextWord;     ///< a switch letter alone takes the next word as its value
   bool userStateFolder;     ///< the state file in the user's state folder, not beside the program
   bool longPathsRefused;    ///< a path longer than a text holds is refused by name, never cut
+  /// A text named by a path is a regular file, so a read that gives less than
+  /// asked is the last; where it may be a device (CON) reading goes on to the end.
+  bool shortReadEndsText;
 };
 
 /// The row the Windows, OS/2 and DOS programs share.
@@ -62,7 +65,8 @@ inline constexpr TargetBehaviours kOemBehaviours{.lineEnd = "\r\n",
                                                  .severalInputs = false,
                                                  .valueInNextWord = false,
                                                  .userStateFolder = false,
-                                                 .longPathsRefused = false};
+                                                 .longPathsRefused = false,
+                                                 .shortReadEndsText = false};
 
 /// The Linux program's row.
 inline constexpr TargetBehaviours kLinuxBehaviours{.lineEnd = "\n",
@@ -80,7 +84,8 @@ inline constexpr TargetBehaviours kLinuxBehaviours{.lineEnd = "\n",
                                                    .severalInputs = true,
                                                    .valueInNextWord = true,
                                                    .userStateFolder = true,
-                                                   .longPathsRefused = true};
+                                                   .longPathsRefused = true,
+                                                   .shortReadEndsText = true};
 
 /// This build's behaviours.
 inline constexpr TargetBehaviours kBehaviours = kTarget == Target::Linux ? kLinuxBehaviours : kOemBehaviours;

@@ -31,7 +31,8 @@ uint32_t fill(TextFile& text, uint32_t want) {
     text.start = 0;
     text.end = left;
     uint32_t got = 0;
-    int code = readFile(text.file, text.buffer + left, text.capacity - left, &got);
+    uint32_t asked = text.capacity - left;
+    int code = readFile(text.file, text.buffer + left, asked, &got);
     // A run asked to stop while it waited for more text (a pipe): the text
     // ends here, and the per-file run, seeing the stop, takes it back whole.
     if (code != 0 && stopSignal() != 0) {
@@ -39,7 +40,9 @@ uint32_t fill(TextFile& text, uint32_t want) {
       text.ended = true;
     }
     checkIo(code);
-    if (got == 0) text.ended = true;
+    // From a regular file fewer bytes than asked come only where it ends: no
+    // read to find that out again. A pipe is read until it gives nothing.
+    if (got == 0 || (kBehaviours.shortReadEndsText && !text.piped && got < asked)) text.ended = true;
     const char* block = text.buffer + left;
     if (const void* ctrlZ = std::memchr(block, kCtrlZ, got)) {
       got = static_cast<uint32_t>(static_cast<const char*>(ctrlZ) - block);
@@ -240,6 +243,7 @@ int openText(TextFile& text, const ShortText& path) {
 
 int openStandardText(TextFile& text) {
   text = TextFile{};
+  text.piped = true;
   return readyText(text, openStandardInput(&text.file));
 }
 

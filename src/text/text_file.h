@@ -12,6 +12,7 @@ struct TextFile {
   uint32_t start = 0;  ///< next unread byte in buffer
   uint32_t end = 0;    ///< bytes of the text held in buffer (up to a Ctrl-Z)
   bool ended = false;  ///< nothing more to read: the file's end or a Ctrl-Z came
+  bool piped = false;  ///< standard input: a short read is not its end
   /// Linux only: what the lines read since the caller last cleared it held.
   bool highBytes = false;  ///< a byte above 0x7F
   bool notUtf8 = false;    ///< bytes that are not well-formed UTF-8

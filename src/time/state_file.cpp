@@ -31,12 +31,10 @@ void storeLittleEndian(int32_t value, uint8_t bytes[4]) {
 
 // Writes value as the first record, from the file's start; a result code.
 int writeRecord(FileHandle file, Timestamp value) {
-  int code = seekFile(file, 0);
-  if (code != 0) return code;
   uint8_t record[4];
   storeLittleEndian(value, record);
   uint32_t written = 0;
-  code = writeFile(file, record, 4, &written);
+  int code = writeFileAt(file, 0, record, 4, &written);
   if (code != 0) return code;
   return written < 4 ? kShortWrite : 0;
 }

@@ -154,6 +154,27 @@ TEST_F(Files, LargeTransfersGoWhole) {
   closeFile(file);
 }
 
+// A positioned write lands where it is told, wherever an earlier read or write
+// left the position; a read that asks for more than is left gives the rest.
+TEST_F(Files, WritesAtAPosition) {
+  writeHostFile("AT.BIN", "0123456789");
+  FileHandle file;
+  ASSERT_EQ(openExistingFile(makeText(thisLayer<const char*>({"at.bin", "at.bin", "at.bin", "AT.BIN"})), &file), 0);
+  char buffer[32] = {};
+  uint32_t got = 0;
+  ASSERT_EQ(readFile(file, buffer, 3, &got), 0);
+  uint32_t written = 0;
+  ASSERT_EQ(writeFileAt(file, 8, "AB", 2, &written), 0);
+  EXPECT_EQ(written, 2u);
+  ASSERT_EQ(writeFileAt(file, 2, "xy", 2, &written), 0);
+  ASSERT_EQ(writeFileAt(file, 10, "Z", 1, &written), 0);  // at the end: the file grows
+  ASSERT_EQ(seekFile(file, 0), 0);
+  ASSERT_EQ(readFile(file, buffer, sizeof buffer, &got), 0);
+  EXPECT_EQ(std::string(buffer, got), "01xy4567ABZ");
+  ASSERT_EQ(closeFile(file), 0);
+  EXPECT_EQ(readHostFile("AT.BIN"), "01xy4567ABZ");
+}
+
 TEST_F(Files, ReadWriteSeekSizeAndTruncate) {
   writeHostFile("DATA.BIN", "0123456789");
   FileHandle file;

@@ -1,6 +1,9 @@
 #include "platform/standin_host/host_search.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "temp_dir.h"
 
 namespace {
 
@@ -42,6 +45,81 @@ TEST(HostSearch, ShortNameWildcardsFillTheirField) {
   for (const MatchCase& c : cases) {
     EXPECT_EQ(shortNameMatches(c.pattern, c.name), c.matches) << c.pattern << " vs " << c.name;
   }
+}
+
+// What a search over the folder hands out, one entry at a time.
+std::vector<HostEntry> searchAll(const std::string& mask, NameStyle style) {
+  HostSearch search;
+  std::vector<HostEntry> found;
+  if (startHostSearch(mask, style, 0, kAttrHidden | kAttrSystem | kAttrDirectory, &search) != HostError::None) {
+    return found;
+  }
+  HostEntry e;
+  while (nextHostMatch(&search, &e)) found.push_back(e);
+  return found;
+}
+
+class HostSearchRun : public TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    std::filesystem::create_directory(root_ + "/in");
+    // Spellings that fold alike, long names that share their aliases' row, a
+    // read-only file, a hidden one and folders, which the search leaves out.
+    for (const char* name :
+         {"b.txt", "B.TXT", "a.txt", "longfilename.txt", "longfilename2.txt", "Zed.dat", ".hidden"}) {
+      writeHostFile(std::string("in/") + name, name);
+    }
+    writeHostFile("in/readonly.txt", "r", 0444);
+    std::filesystem::create_directory(root_ + "/in/folder.txt");
+    std::filesystem::create_directory(root_ + "/in/sub");
+  }
+};
+
+// A search keeps names alone and looks at each entry when it hands it out:
+// what it hands out is what the whole listing, read at once, shows.
+TEST_F(HostSearchRun, HandsOutWhatTheListingShowsInItsOrder) {
+  for (NameStyle style : {NameStyle::Long, NameStyle::Short83}) {
+    for (const char* pattern : {"*.*", "*.txt", "L*", "b.txt", "*.none"}) {
+      SCOPED_TRACE(std::string(pattern) + (style == NameStyle::Long ? " (OS/2)" : " (DOS)"));
+      std::vector<HostEntry> listed;
+      ASSERT_TRUE(listHostDirectory(root_ + "/in", style, &listed));
+      std::vector<HostEntry> expected;
+      for (const HostEntry& e : listed) {
+        bool matches =
+            style == NameStyle::Long ? longNameMatches(pattern, e.hostName) : shortNameMatches(pattern, e.shownName);
+        if (matches && (e.attributes & (kAttrHidden | kAttrDirectory)) == 0) expected.push_back(e);
+      }
+      std::vector<HostEntry> found = searchAll(std::string("in\\") + pattern, style);
+      ASSERT_EQ(found.size(), expected.size());
+      for (size_t k = 0; k < found.size(); ++k) {
+        EXPECT_EQ(found[k].hostName, expected[k].hostName);
+        EXPECT_EQ(found[k].shownName, expected[k].shownName);
+        EXPECT_EQ(found[k].attributes, expected[k].attributes);
+        EXPECT_EQ(found[k].size, expected[k].size);
+      }
+    }
+  }
+}
+
+TEST_F(HostSearchRun, LeavesOutWhatIsGoneOrMadeAFolderMeanwhile) {
+  HostSearch search;
+  ASSERT_EQ(startHostSearch("in\\*.txt", NameStyle::Long, 0, kAttrHidden | kAttrDirectory, &search), HostError::None);
+  HostEntry e;
+  ASSERT_TRUE(nextHostMatch(&search, &e));
+  EXPECT_EQ(e.hostName, "a.txt");
+  ASSERT_EQ(unlink((root_ + "/in/b.txt").c_str()), 0);
+  ASSERT_EQ(unlink((root_ + "/in/longfilename.txt").c_str()), 0);
+  std::filesystem::create_directory(root_ + "/in/longfilename.txt");
+  std::vector<std::string> rest;
+  while (nextHostMatch(&search, &e)) rest.push_back(e.hostName);
+  EXPECT_EQ(rest, (std::vector<std::string>{"B.TXT", "longfilename2.txt", "readonly.txt"}));
+}
+
+TEST_F(HostSearchRun, FindsNothingWhereEveryMatchIsLeftOut) {
+  HostSearch search;
+  EXPECT_EQ(startHostSearch("in\\s*", NameStyle::Long, 0, kAttrDirectory, &search), HostError::NoMoreFiles);
+  EXPECT_EQ(startHostSearch("in\\s*", NameStyle::Long, kAttrDirectory, kAttrDirectory, &search), HostError::None);
 }
 
 }  // namespace

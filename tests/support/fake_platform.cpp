@@ -185,7 +185,6 @@ int readFile(FileHandle file, void* buffer, uint32_t count, uint32_t* got) {
   const std::string& bytes = *f.data;
   uint32_t left = f.position < bytes.size() ? static_cast<uint32_t>(bytes.size()) - f.position : 0;
   uint32_t n = count < left ? count : left;
-  if (f.text && fake.readChunk != 0 && n > fake.readChunk) n = fake.readChunk;
   std::memcpy(buffer, bytes.data() + f.position, n);
   f.position += n;
   *got = n;
@@ -215,6 +214,11 @@ int writeFile(FileHandle file, const void* bytes, uint32_t count, uint32_t* writ
 int seekFile(FileHandle file, uint32_t position) {
   handleOf(file).position = position;
   return 0;
+}
+
+int writeFileAt(FileHandle file, uint32_t position, const void* bytes, uint32_t count, uint32_t* written) {
+  handleOf(file).position = position;
+  return writeFile(file, bytes, count, written);
 }
 
 int fileSize(FileHandle file, uint32_t* size) {

@@ -40,7 +40,6 @@ struct FakePlatform {
   int64_t diskRoom = -1;                    ///< bytes the files may still grow by; -1 no limit
   int64_t fileSizeLimit = -1;               ///< bytes no file grows past; -1 no limit
   int fullDiskCode = 0;                     ///< result of a write the full disk cut short (the target's)
-  uint32_t readChunk = 0;                   ///< most bytes one read of a text delivers; 0 no limit
   int32_t date[3] = {2000, 1, 5};           ///< year, month, day
   int32_t time[3] = {9, 7, 3};              ///< hour, minute, second
   int32_t utcOffsetMinutes = 0;             ///< how far local time lies ahead of UTC (Linux)

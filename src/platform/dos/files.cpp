@@ -91,6 +91,12 @@ int writeFile(FileHandle file, const void* bytes, uint32_t count, uint32_t* writ
 
 int seekFile(FileHandle file, uint32_t position) { return seekBy(file, 0, position, nullptr); }
 
+int writeFileAt(FileHandle file, uint32_t position, const void* bytes, uint32_t count, uint32_t* written) {
+  *written = 0;
+  int code = seekFile(file, position);
+  return code != 0 ? code : writeFile(file, bytes, count, written);
+}
+
 int fileSize(FileHandle file, uint32_t* size) { return seekBy(file, 2, 0, size); }
 
 int truncateFile(FileHandle file, uint32_t size) {

@@ -64,6 +64,12 @@ int seekFile(FileHandle file, uint32_t position) {
   return static_cast<int>(DosSetFilePtr(handleOf(file), static_cast<LONG>(position), FILE_BEGIN, &actual));
 }
 
+int writeFileAt(FileHandle file, uint32_t position, const void* bytes, uint32_t count, uint32_t* written) {
+  *written = 0;
+  int code = seekFile(file, position);
+  return code != 0 ? code : writeFile(file, bytes, count, written);
+}
+
 int fileSize(FileHandle file, uint32_t* size) {
   ULONG end = 0;
   APIRET rc = DosSetFilePtr(handleOf(file), 0, FILE_END, &end);

@@ -1,5 +1,5 @@
 // DosFindFirst, DosFindNext and DosFindClose over host directories, at level
-// FIL_STANDARD. Each search handle holds the sorted matches of its directory.
+// FIL_STANDARD. Each search handle holds the sorted names of its matches.
 #include <sys/stat.h>
 
 #include <cstddef>
@@ -82,8 +82,9 @@ APIRET deliver(SearchSlot* slot, PVOID pfindbuf, ULONG cbBuf, PULONG pcFileNames
   FILEFINDBUF3* previous = nullptr;
   ULONG previousAt = 0;
   HostSearch& search = slot->search;
-  while (count < wanted && search.next < search.matches.size()) {
-    const HostEntry& e = search.matches[search.next];
+  HostEntry e;
+  bool more = false;
+  while (count < wanted && (more = peekHostMatch(&search, &e))) {
     if (used + entrySize(e) > cbBuf) break;
     auto* buf = reinterpret_cast<FILEFINDBUF3*>(static_cast<char*>(pfindbuf) + used);
     fillEntry(e, buf);
@@ -91,12 +92,12 @@ APIRET deliver(SearchSlot* slot, PVOID pfindbuf, ULONG cbBuf, PULONG pcFileNames
     previous = buf;
     previousAt = used;
     used += entrySize(e);
-    ++search.next;
+    nextHostMatch(&search, &e);
     ++count;
   }
   *pcFileNames = count;
   if (count > 0) return NO_ERROR;
-  return search.next < search.matches.size() ? ERROR_BUFFER_OVERFLOW : ERROR_NO_MORE_FILES;
+  return more ? ERROR_BUFFER_OVERFLOW : ERROR_NO_MORE_FILES;
 }
 
 }  // namespace

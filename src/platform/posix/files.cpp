@@ -17,7 +17,8 @@ int lastErrno() { return errno != 0 ? errno : kShortWrite; }
 
 int openRegular(const ShortText& path, int flags, FileHandle* file) {
   // Without O_NONBLOCK a FIFO would keep the open waiting for a writer; the
-  // program reads and writes files only, so anything else is refused.
+  // program reads and writes files only, so anything else is refused. On a
+  // regular file the flag changes nothing, so it stays.
   int fd = open(toCPath(path).chars, flags | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) return lastErrno();
   struct stat st {};
@@ -26,8 +27,6 @@ int openRegular(const ShortText& path, int flags, FileHandle* file) {
     close(fd);
     return code;
   }
-  // Reads and writes of a regular file wait as they should without it.
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   file->value = fd;
   return 0;
 }
@@ -63,18 +62,17 @@ int openStandardInput(FileHandle* file) {
 int readFile(FileHandle file, void* buffer, uint32_t count, uint32_t* got) {
   *got = 0;
   auto* to = static_cast<char*>(buffer);
-  // A regular file gives less than asked only at its end; a pipe whenever
-  // its writer is slower, so the read goes on until it is full or ended.
-  while (*got < count) {
-    ssize_t n = read(descriptorOf(file), to + *got, count - *got);
+  // One read: a regular file gives less than asked only at its end, and a
+  // pipe's reader asks again for the rest.
+  for (;;) {
+    ssize_t n = read(descriptorOf(file), to, count);
     // A pipe that keeps the run waiting lets go when it is asked to stop.
     if (n < 0 && errno == EINTR && caughtStopSignal() != 0) return EINTR;
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return lastErrno();
-    if (n == 0) break;
-    *got += static_cast<uint32_t>(n);
+    *got = static_cast<uint32_t>(n);
+    return 0;
   }
-  return 0;
 }
 
 int writeFile(FileHandle file, const void* bytes, uint32_t count, uint32_t* written) {
@@ -82,6 +80,19 @@ int writeFile(FileHandle file, const void* bytes, uint32_t count, uint32_t* writ
   const auto* from = static_cast<const char*>(bytes);
   while (*written < count) {
     ssize_t n = write(descriptorOf(file), from + *written, count - *written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return lastErrno();
+    if (n == 0) return kShortWrite;
+    *written += static_cast<uint32_t>(n);
+  }
+  return 0;
+}
+
+int writeFileAt(FileHandle file, uint32_t position, const void* bytes, uint32_t count, uint32_t* written) {
+  *written = 0;
+  const auto* from = static_cast<const char*>(bytes);
+  while (*written < count) {
+    ssize_t n = pwrite(descriptorOf(file), from + *written, count - *written, static_cast<off_t>(position) + *written);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return lastErrno();
     if (n == 0) return kShortWrite;

@@ -45,8 +45,13 @@ bool findFirst(const ShortText& mask, ShortText* name) {
     if (fnmatch(pattern.c_str(), entry->d_name, FNM_PERIOD) != 0) continue;
     // Folders never match (a link counts as what it leads to). Anything else
     // does, as on the other targets; one that cannot be read is then not posted.
+    // The entry's type says so without a call, unless it is a link or unknown.
+    if (entry->d_type == DT_DIR) continue;
     struct stat st {};
-    if (stat((prefix + entry->d_name).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
+    if ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) && stat((prefix + entry->d_name).c_str(), &st) == 0 &&
+        S_ISDIR(st.st_mode)) {
+      continue;
+    }
     matches.emplace_back(entry->d_name);
   }
   closedir(dir);

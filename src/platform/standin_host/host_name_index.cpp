@@ -209,6 +209,19 @@ bool shownNameOfHost(const std::string& hostDir, const std::string& hostName, st
   return true;
 }
 
+bool forEachKeptName(const std::string& hostDir, bool dosNames,
+                     const std::function<void(const std::string&, const std::string&)>& take) {
+  NameIndex* index = indexFor(hostDir);
+  if (index == nullptr) return false;
+  index->lastUse = ++useClock;
+  if (dosNames && !index->shownCurrent) {
+    index->shown = shortNamesOf(index->names);
+    index->shownCurrent = true;
+  }
+  for (size_t k = 0; k < index->names.size(); ++k) take(index->names[k], dosNames ? index->shown[k] : index->names[k]);
+  return true;
+}
+
 void forgetNameIndexes() {
   while (!indexes.empty()) dropIndex(indexes.size() - 1, true);
 }

@@ -167,6 +167,18 @@ bool readHostEntry(const std::string& hostDir, const std::string& hostName, Host
   return fillEntry(AT_FDCWD, joinHostPath(hostDir, hostName).c_str(), hostName, entry);
 }
 
+bool listHostNames(const std::string& hostDir, std::vector<std::string>* names) {
+  names->clear();
+  DIR* dir = opendir(hostDir.c_str());
+  if (dir == nullptr) return false;
+  while (const dirent* d = readdir(dir)) {
+    if (std::strcmp(d->d_name, ".") != 0 && std::strcmp(d->d_name, "..") != 0) names->emplace_back(d->d_name);
+  }
+  closedir(dir);
+  std::sort(names->begin(), names->end(), nameBefore);
+  return true;
+}
+
 bool listHostDirectory(const std::string& hostDir, NameStyle style, std::vector<HostEntry>* entries) {
   entries->clear();
   DIR* dir = opendir(hostDir.c_str());

@@ -47,6 +47,9 @@ std::string joinHostPath(const std::string& dir, const std::string& name);
 /// Reads the entry hostName of hostDir as a listing shows it in the Long style;
 /// false when it is not there.
 bool readHostEntry(const std::string& hostDir, const std::string& hostName, HostEntry* entry);
+/// The names of a host directory without "." and "..", in nameBefore order,
+/// with nothing looked up about them; false when the directory cannot be read.
+bool listHostNames(const std::string& hostDir, std::vector<std::string>* names);
 /// Lists a host directory without "." and "..", in nameBefore order, with the
 /// names the style shows; false when the directory cannot be read.
 bool listHostDirectory(const std::string& hostDir, NameStyle style, std::vector<HostEntry>* entries);

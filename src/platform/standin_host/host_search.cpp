@@ -1,5 +1,9 @@
 #include "platform/standin_host/host_search.h"
 
+#include <cstring>
+#include <vector>
+
+#include "platform/standin_host/host_name_index.h"
 #include "platform/standin_host/host_names.h"
 
 namespace {
@@ -77,19 +81,45 @@ HostError startHostSearch(const std::string& targetMask, NameStyle style, uint8_
   ResolvedPath where;
   HostError error = resolveTargetPath(dir + ".", style, &where);
   if (error != HostError::None) return error;
-  std::vector<HostEntry> entries;
-  if (!listHostDirectory(where.hostPath, style, &entries)) return HostError::PathNotFound;
-  for (const HostEntry& e : entries) {
-    if ((e.attributes & selecting & ~allowed) != 0) continue;
-    bool matches =
-        style == NameStyle::Short83 ? shortNameMatches(pattern, e.shownName) : longNameMatches(pattern, e.hostName);
-    if (matches) search->matches.push_back(e);
+  bool dosNames = style == NameStyle::Short83;
+  auto take = [&](const std::string& hostName, const std::string& seen) {
+    if (!(dosNames ? shortNameMatches(pattern, seen) : longNameMatches(pattern, seen))) return;
+    search->names.append(hostName).push_back('\0');
+    search->names.append(seen).push_back('\0');
+  };
+  // The names kept for lookups serve, so the folder's names are not held twice.
+  if (!forEachKeptName(where.hostPath, dosNames, take)) {
+    std::vector<std::string> names;
+    if (!listHostNames(where.hostPath, &names)) return HostError::PathNotFound;
+    // DOS names number their aliases over the whole folder; they are made once.
+    std::vector<std::string> shown;
+    if (dosNames) shown = shortNamesOf(names);
+    for (size_t k = 0; k < names.size(); ++k) take(names[k], dosNames ? shown[k] : names[k]);
   }
-  return search->matches.empty() ? HostError::NoMoreFiles : HostError::None;
+  search->hostDir = where.hostPath;
+  search->allowed = allowed;
+  search->selecting = selecting;
+  HostEntry first;
+  return peekHostMatch(search, &first) ? HostError::None : HostError::NoMoreFiles;
+}
+
+bool peekHostMatch(HostSearch* search, HostEntry* entry) {
+  while (!search->hasAhead && search->next < search->names.size()) {
+    const char* hostName = search->names.c_str() + search->next;
+    const char* shownName = hostName + std::strlen(hostName) + 1;
+    search->next = static_cast<size_t>(shownName - search->names.c_str()) + std::strlen(shownName) + 1;
+    HostEntry& e = search->ahead;
+    if (!readHostEntry(search->hostDir, hostName, &e)) continue;  // gone meanwhile
+    if ((e.attributes & search->selecting & ~search->allowed) != 0) continue;
+    e.shownName = shownName;
+    search->hasAhead = true;
+  }
+  if (search->hasAhead) *entry = search->ahead;
+  return search->hasAhead;
 }
 
 bool nextHostMatch(HostSearch* search, HostEntry* entry) {
-  if (search->next >= search->matches.size()) return false;
-  *entry = search->matches[search->next++];
+  if (!peekHostMatch(search, entry)) return false;
+  search->hasAhead = false;
   return true;
 }

@@ -1,17 +1,26 @@
 #pragma once
-// Directory searches of the OS/2 and DOS stand-ins. A search lists the directory
-// once when it starts, sorted by name without regard to case, and then hands out
-// the entries that its attribute set and its wildcard rule let through.
+// Directory searches of the OS/2 and DOS stand-ins. A search reads the
+// directory's names once when it starts, sorted by name without regard to
+// case, and keeps those its wildcard rule lets through, names only; each entry
+// is looked at when it is handed out, and left out there when its attributes
+// are not asked for (or it is gone by then).
 #include <cstddef>
+#include <cstdint>
 #include <string>
-#include <vector>
 
 #include "platform/standin_host/host_paths.h"
 
-/// A running directory search: the matches found at its start, the next to give.
+/// A running directory search.
 struct HostSearch {
-  std::vector<HostEntry> matches;
-  size_t next = 0;
+  std::string hostDir;
+  /// The matching names in order, each as its host name and the name the
+  /// target sees, every one ended by a NUL.
+  std::string names;
+  size_t next = 0;  ///< where the next name to look at starts in names
+  uint8_t allowed = 0;
+  uint8_t selecting = 0;
+  bool hasAhead = false;  ///< the next match has been looked at already
+  HostEntry ahead;
 };
 
 /// True when name matches pattern by OS/2 rules: "*" any run, "?" one character,
@@ -27,5 +36,7 @@ bool shortNameMatches(const std::string& pattern, const std::string& name);
 /// NoMoreFiles when nothing matches, PathNotFound for a missing directory.
 HostError startHostSearch(const std::string& targetMask, NameStyle style, uint8_t allowed, uint8_t selecting,
                           HostSearch* search);
+/// The next match of the search, left to be handed out again; false when none is left.
+bool peekHostMatch(HostSearch* search, HostEntry* entry);
 /// The next match of the search; false when none is left.
 bool nextHostMatch(HostSearch* search, HostEntry* entry);

@@ -95,6 +95,12 @@ int seekFile(FileHandle file, uint32_t position) {
   return moveTo(file, position, FILE_BEGIN, &now);
 }
 
+int writeFileAt(FileHandle file, uint32_t position, const void* bytes, uint32_t count, uint32_t* written) {
+  *written = 0;
+  int code = seekFile(file, position);
+  return code != 0 ? code : writeFile(file, bytes, count, written);
+}
+
 int fileSize(FileHandle file, uint32_t* size) { return moveTo(file, 0, FILE_END, size); }
 
 int truncateFile(FileHandle file, uint32_t size) {
