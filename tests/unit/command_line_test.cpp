@@ -221,7 +221,10 @@ TEST_F(CommandLineTest, FillsEverySetting) {
       {"long packet name",
        Args{native("C:\\FIDO\\VERYLONGNAME.PKTX")} + kEcho,
        echomailDefaults(),
-       {{"packet", dos ? "VERYLONG.PKT" : "VERYLONGNAME.PKTX"}}},
+       // On Linux a word not ending in ".pkt" is one more input.
+       {{"packet", dos                         ? "VERYLONG.PKT"
+                   : kBehaviours.severalInputs ? "00000001.pkt"
+                                               : "VERYLONGNAME.PKTX"}}},
       {"parameters past 255 ignored", kEcho + fillers + Args{"-x"}, echomailDefaults(), {}},
   };
   for (const SettingsCase& c : cases) {
@@ -318,7 +321,8 @@ struct ErrorCase {
   const char* name;
   std::vector<std::string> args;
   std::string message;
-  std::string withoutSlashSwitches = "";  ///< the message where "/" starts a path; empty: the same
+  /// The message where "/" starts a path and "-" is standard input; empty: the same.
+  std::string onLinux = "";
 };
 
 TEST_F(CommandLineTest, UserErrorsEndTheRunWithTheUsageScreen) {
@@ -345,16 +349,15 @@ TEST_F(CommandLineTest, UserErrorsEndTheRunWithTheUsageScreen) {
       {"Cyrillic capital of the upper row", {"-\x9F"}, "Invalid parameter: -\xEF"},
       {"Cyrillic capital yo", {"-\xF0"}, "Invalid parameter: -\xF1"},
       {"Cyrillic small letter", {"-\xE0"}, "Invalid parameter: -\xE0"},
-      {"lone dash", {"-"}, "Invalid parameter: -"},
+      {"lone dash", {"-"}, "Invalid parameter: -", from},
       {"lone slash", {"-Aecho", "/"}, "Invalid parameter: -", from},
       {"parameter 255 is still read", kEcho + std::vector<std::string>(251, "w") + Args{"-x"}, "Invalid parameter: -X"},
   };
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(c.name);
     setArgs(c.args);
-    const bool slash = kBehaviours.slashSwitches || c.withoutSlashSwitches.empty();
-    EXPECT_EXIT(parseCommandLine(), ::testing::ExitedWithCode(1),
-                exactly(errorScreen(slash ? c.message : c.withoutSlashSwitches)));
+    const bool same = kBehaviours.slashSwitches || c.onLinux.empty();
+    EXPECT_EXIT(parseCommandLine(), ::testing::ExitedWithCode(1), exactly(errorScreen(same ? c.message : c.onLinux)));
   }
 }
 
