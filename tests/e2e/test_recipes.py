@@ -226,6 +226,23 @@ class RecipeTest(unittest.TestCase):
             self.assertIn(field, packet)
 
 
+    def test_several_recipe_posts_a_folder_and_standard_input(self):
+        (self.root / 'reports').mkdir()
+        for name, text in NEWS.items():
+            (self.root / 'reports' / name).write_bytes(text)
+        self.run_shell(self.recipes['several'])
+        log = self.crashmail_log()
+        stored = self.area('my.echo')
+        # The two runs' packets may be tossed in either order; the files of the
+        # glob stand in their own order within theirs.
+        disk = [m for m in stored if m.subject == b'Disk space']
+        files = [m for m in stored if m.subject != b'Disk space']
+        self.assertEqual([body(m)[:len(text)] for m, text in zip(files, NEWS.values())], list(NEWS.values()), log)
+        self.assertEqual((len(files), len(disk)), (len(NEWS), 1), log)
+        self.assertTrue(body(disk[0]).startswith(b'Filesystem'), disk[0].text)
+        self.assert_nothing_bad(log)
+
+
 class ManPageTest(unittest.TestCase):
 
     def test_man_page_examples_are_the_readme_recipes(self):
