@@ -11,6 +11,7 @@
 #include <ctime>
 
 #include "contract.h"
+#include "platform/posix/posix_files.h"
 #include "search_folder.h"
 #include "temp_dir.h"
 
@@ -85,6 +86,71 @@ TEST_F(PosixSearch, MasksOnlyPosixWrites) {
     ShortText name;
     for (bool found = findFirst(text(c.mask), &name); found; found = findNext(&name)) names.push_back(str(name));
     EXPECT_EQ(names, c.found) << c.mask;
+  }
+}
+
+// The search keeps a few names at a time and reads the folder again for the
+// next few: every name comes once, in the order of its bytes, however the
+// batches fall.
+class PosixSearchInBatches : public SearchFolder {
+ protected:
+  void SetUp() override {
+    SearchFolder::SetUp();
+    for (const char* name : {"n1.txt", "n10.txt", "n2.txt", "N3.txt", "n3.TXT", "~.txt", "0.txt"}) writeHostFile(name);
+    makeHostDir("n4.txt");
+    ASSERT_EQ(symlink("Sub", "n5.txt"), 0);  // a link to a folder is a folder
+    ASSERT_EQ(symlink("b.txt", "n6.txt"), 0);
+  }
+  void TearDown() override {
+    searchBatchNames = kept_;
+    SearchFolder::TearDown();
+  }
+  const size_t kept_ = searchBatchNames;
+};
+
+TEST_F(PosixSearchInBatches, GivesEveryNameOnceInOrder) {
+  const Names all = {
+      "0.txt",  "A.txt", "Long File Name.txt", "N3.txt", "b.txt", "c.TXT", "n1.txt", "n10.txt", "n2.txt", "n3.TXT",
+      "n6.txt", "noext", "readme.text",        "ro.txt", "~.txt"};
+  const Names txt = {
+      "0.txt",  "A.txt", "Long File Name.txt", "N3.txt", "b.txt", "n1.txt", "n10.txt", "n2.txt", "n6.txt",
+      "ro.txt", "~.txt"};
+  for (size_t batch : {1, 2, 3, 4, 14, 15, 16, 1000}) {
+    searchBatchNames = batch;
+    for (const auto& [mask, found] :
+         {std::pair<const char*, Names>{"*", all}, {"*.txt", txt}, {"n?.txt", {"n1.txt", "n2.txt", "n6.txt"}}}) {
+      Names names;
+      ShortText name;
+      for (bool more = findFirst(text(mask), &name); more; more = findNext(&name)) names.push_back(str(name));
+      EXPECT_EQ(names, found) << mask << " in batches of " << batch;
+    }
+  }
+}
+
+TEST_F(PosixSearchInBatches, NamesChangedMeanwhileAreSeenAsTheFolderShowsThem) {
+  // Changed after the batch that holds the second name: what sorts before the
+  // last name given stays behind, what is gone is not given, new names after
+  // it are, and a new folder is not.
+  for (size_t batch : {1, 2, 3}) {
+    searchBatchNames = batch;
+    ShortText name;
+    Names names;
+    ASSERT_TRUE(findFirst(text("*.t*"), &name));
+    names.push_back(str(name));
+    ASSERT_TRUE(findNext(&name));
+    names.push_back(str(name));
+    writeHostFile("00.txt");
+    writeHostFile("p.txt");
+    makeHostDir("q.txt");
+    ASSERT_EQ(unlink("ro.txt"), 0);
+    while (findNext(&name)) names.push_back(str(name));
+    EXPECT_EQ(names, (Names{"0.txt", "A.txt", "Long File Name.txt", "N3.txt", "b.txt", "n1.txt", "n10.txt", "n2.txt",
+                            "n6.txt", "p.txt", "readme.text", "~.txt"}))
+        << "in batches of " << batch;
+    std::filesystem::remove(root_ + "/00.txt");
+    std::filesystem::remove(root_ + "/p.txt");
+    std::filesystem::remove(root_ + "/q.txt");
+    writeHostFile("ro.txt");
   }
 }
 

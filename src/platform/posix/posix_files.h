@@ -1,5 +1,6 @@
 #pragma once
-// What the POSIX layer's file operations share; no file outside posix/ includes it.
+// What the POSIX layer's file operations share; no file outside posix/ but its
+// tests includes it.
 #include "platform/platform.h"
 
 /// The descriptor behind a handle.
@@ -9,3 +10,6 @@ int lastErrno();
 /// Opens path with the flags (O_CREAT makes it with mode 0666 less the umask)
 /// and keeps it only when it is a regular file; a result code.
 int openRegular(const ShortText& path, int flags, FileHandle* file);
+/// How many names the search keeps at once: each batch costs a read of the
+/// whole folder, each name kept a few dozen bytes.
+extern size_t searchBatchNames;
