@@ -43,6 +43,7 @@ struct TargetBehaviours {
   bool severalInputs;       ///< every word not a switch is an input, "-" is standard input
   bool valueInNextWord;     ///< a switch letter alone takes the next word as its value
   bool userStateFolder;     ///< the state file in the user's state folder, not beside the program
+  bool utcStamps;           ///< stamps count UTC seconds, each message dated in the zone of its instant
   bool longPathsRefused;    ///< a path longer than a text holds is refused by name, never cut
   /// A text named by a path is a regular file, so a read that gives less than
   /// asked is the last; where it may be a device (CON) reading goes on to the end.
@@ -65,6 +66,7 @@ inline constexpr TargetBehaviours kOemBehaviours{.lineEnd = "\r\n",
                                                  .severalInputs = false,
                                                  .valueInNextWord = false,
                                                  .userStateFolder = false,
+                                                 .utcStamps = false,
                                                  .longPathsRefused = false,
                                                  .shortReadEndsText = false};
 
@@ -84,6 +86,7 @@ inline constexpr TargetBehaviours kLinuxBehaviours{.lineEnd = "\n",
                                                    .severalInputs = true,
                                                    .valueInNextWord = true,
                                                    .userStateFolder = true,
+                                                   .utcStamps = true,
                                                    .longPathsRefused = true,
                                                    .shortReadEndsText = true};
 

@@ -64,7 +64,7 @@ int32_t dateTextOffset = 0;
 
 // The local date and time a message of that stamp shows.
 DateTimeParts localPartsOf(Timestamp stamp) {
-  if (kTarget != Target::Linux) return timestampToDate(stamp);
+  if (!kBehaviours.utcStamps) return timestampToDate(stamp);
   LocalTime t = localTimeOf(stamp + kUtcSecondsAt1995);
   dateTextOffset = t.utcOffsetMinutes;
   return makeParts(t.year, t.month, t.day, t.hour, t.minute, t.second);
@@ -73,14 +73,14 @@ DateTimeParts localPartsOf(Timestamp stamp) {
 }  // namespace
 
 Timestamp clockTimestamp() {
-  if (kTarget != Target::Linux) return dateToTimestamp(localDateTime());
+  if (!kBehaviours.utcStamps) return dateToTimestamp(localDateTime());
   int64_t since1995 = utcClockSeconds() - kUtcSecondsAt1995;
   if (since1995 > INT32_MAX) return INT32_MAX;
   return since1995 < INT32_MIN ? INT32_MIN : static_cast<Timestamp>(since1995);
 }
 
 int32_t utcOffsetOf(Timestamp stamp) {
-  if (kTarget != Target::Linux) return 0;
+  if (!kBehaviours.utcStamps) return 0;
   // Most often the stamp of the date just written, whose offset is known.
   if (stamp == dateTextStamp) return dateTextOffset;
   return localTimeOf(stamp + kUtcSecondsAt1995).utcOffsetMinutes;
