@@ -61,14 +61,13 @@ void readLinesInto(TextFile& text, uint32_t room, std::vector<std::string>& line
 
 }  // namespace
 
-// Input: one byte for the read size (0: reads as large as asked), one for the
-// room (0: one line at a time), then the text.
+// Input: one byte for the room (0: one line at a time), then the text. A text
+// named by a path is a regular file, which the reader takes whole reads from.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 2) return 0;
+  if (size < 1) return 0;
   startFuzzInput();
-  fake.readChunk = data[0];
-  uint32_t room = data[1];
-  std::string bytes(reinterpret_cast<const char*>(data + 2), size - 2);
+  uint32_t room = data[0];
+  std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
   fake.files["IN.TXT"] = bytes;
   constexpr bool kLinux = kTarget == Target::Linux;
   std::vector<std::string> expected = modelLines(bytes, kLinux ? utf8Unbroken : nullptr);

@@ -28,7 +28,7 @@ enum Control : size_t {
   kFromAddress = 6,  // zone, net, node, point: 16 bits each
   kToAddress = 14,
   kMsgIdAddress = 22,
-  kReadChunk = 30,    // most bytes one read of the text delivers; 0 no limit
+  kUnused = 30,       // once the read size; kept so that the seeds keep their meaning
   kMemory = 31,       // free memory in 256-byte units when memory is little, else the
                       // local zone in quarter hours from UTC (signed; Linux)
   kLastStamp = 32,    // 32 bits: the last time stamp handed out before the run
@@ -151,5 +151,4 @@ void preparePostingPlatform(const PostingInput& in) {
   }
   // The target's own code for a full disk, or none.
   if (!in.flag(5)) fake.fullDiskCode = 0;
-  fake.readChunk = in.control[kReadChunk];
 }
