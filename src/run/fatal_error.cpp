@@ -4,13 +4,16 @@
 #include "console/error_report.h"
 #include "console/program_end.h"
 #include "platform/platform.h"
+#include "platform/target.h"
 #include "run/switch_table.h"
 #include "text/path_parts.h"
 
 void putUsageScreen() {
   consolePut("Usage: ");
   consolePut(fileNamePart(paramStr(0)));
-  consoleLine(" Text.Txt [Packet.Pkt] [<Switches>]");
+  // Linux takes several inputs and "-" for standard input, in any order.
+  consoleLine(kBehaviours.severalInputs ? " Text.Txt [Text.Txt ...] [-] [Packet.Pkt] [<Switches>]"
+                                        : " Text.Txt [Packet.Pkt] [<Switches>]");
   consoleLine("Switches:");
   for (const SwitchRow& row : kSwitchTable) consoleLine(row.usage);
 }

@@ -154,7 +154,8 @@ def usage_screen(target, name=None):
     default that of the workspace's copy."""
     name = program_name(target) if name is None else name
     switches = SWITCH_LINES + (CHARSET_LINE if target == 'lnx' else b'')
-    return (b'Usage: ' + name + b' Text.Txt [Packet.Pkt] [<Switches>]\r\n' + switches).replace(b'\r\n', eol(target))
+    words = b' Text.Txt [Text.Txt ...] [-]' if target == 'lnx' else b' Text.Txt'
+    return (b'Usage: ' + name + words + b' [Packet.Pkt] [<Switches>]\r\n' + switches).replace(b'\r\n', eol(target))
 
 
 def fatal_output(target, message):

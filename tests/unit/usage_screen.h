@@ -10,7 +10,8 @@
 inline std::string errorScreen(const std::string& message) {
   return onConsole(
       "[\xFB] Error: " + message + "\r\nUsage: " + targetAnswers().program +
-      " Text.Txt [Packet.Pkt] [<Switches>]\r\n"
+      (kBehaviours.severalInputs ? " Text.Txt [Text.Txt ...] [-]" : " Text.Txt") +
+      " [Packet.Pkt] [<Switches>]\r\n"
       "Switches:\r\n"
       " -A[<areatag or 'netmail'>][,<packet directory>]\r\n"
       " -F[<'From' name>],<'From' MsgId>[,<'From' address>]\r\n"
