@@ -36,6 +36,7 @@ struct FileRun {
   std::vector<uint32_t> rollovers;
 
   PacketHeader header = {};
+  bool headerDated = false;  ///< the header has the date of the file's packets
   PackedMessageHeader messageHeader = {};
   ShortText headStrings;
   OpeningLines openingLines;

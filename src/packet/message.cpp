@@ -114,21 +114,62 @@ void appendToMessage(FileRun& run, const char* bytes, uint32_t count) {
   run.messageLength += count;
 }
 
-bool prepareHeaders(FileRun& run, const RunSettings& s) {
-  // As the file's own memory test: once the run holds its first packet, an
-  // earlier file passed it, and the answer stands for the run.
-  if (!runHoldsFirstPacket() && !enoughMemory(kPacketHeaderSize)) return false;
-  fillHeaderDate(run.header);
+namespace {
+
+// What prepareHeaders makes of the settings: the same for every file of a run,
+// so it is made once and again only when settings it depends on differ.
+struct PreparedHeads {
+  bool made = false;
+  // The settings it was made from.
+  ShortText toName, fromName, subject, origin, areaTag, fromMsgIdAddress, fromAddress, toAddress, packetDestination;
+  bool isNetmail = false;
+  const CharsetName* charset = nullptr;
+  // What it made.
+  PacketHeader header = {};  ///< all but the date, which each file takes when it starts a packet
+  ShortText headStrings;
+  OpeningLines openingLines;
+  ShortText seenByText;
+  bool headHighBytes = false;
+  bool headNotUtf8 = false;
+  bool byteBreaks = false;
+};
+PreparedHeads prepared;
+
+bool madeFrom(const PreparedHeads& p, const RunSettings& s) {
+  return p.made && p.isNetmail == s.isNetmail && p.charset == s.charset && p.toName == s.toName &&
+         p.fromName == s.fromName && p.subject == s.subject && p.origin == s.origin && p.areaTag == s.areaTag &&
+         p.fromMsgIdAddress == s.fromMsgIdAddress && p.fromAddress == s.fromAddress && p.toAddress == s.toAddress &&
+         p.packetDestination == s.packetDestination;
+}
+
+void makeHeads(PreparedHeads& p, const RunSettings& s) {
+  p.made = true;
+  p.toName = s.toName;
+  p.fromName = s.fromName;
+  p.subject = s.subject;
+  p.origin = s.origin;
+  p.areaTag = s.areaTag;
+  p.fromMsgIdAddress = s.fromMsgIdAddress;
+  p.fromAddress = s.fromAddress;
+  p.toAddress = s.toAddress;
+  p.packetDestination = s.packetDestination;
+  p.isNetmail = s.isNetmail;
+  p.charset = s.charset;
+
+  // The type word and the baud; the date fields are set again per file.
+  fillHeaderDate(p.header);
   // A text declared in a single-byte charset is cut at the byte, as elsewhere.
   bool utf8 = kBehaviours.utf8Cuts && (s.charset == nullptr || s.charset->utf8);
-  run.input.byteBreaks = !utf8;
-  run.headStrings = charText('\0') + cut(s.toName, kMaxNameLength, utf8) + '\0' +
-                    cut(s.fromName, kMaxNameLength, utf8) + '\0' + cut(s.subject, kMaxSubjectLength, utf8) + '\0';
+  p.byteBreaks = !utf8;
+  p.headStrings = charText('\0') + cut(s.toName, kMaxNameLength, utf8) + '\0' + cut(s.fromName, kMaxNameLength, utf8) +
+                  '\0' + cut(s.subject, kMaxSubjectLength, utf8) + '\0';
+  p.headHighBytes = false;
+  p.headNotUtf8 = false;
   if (kBehaviours.charsetKludge && s.charset == nullptr) {
-    Utf8Scan head = scanUtf8(run.headStrings.chars, run.headStrings.length);
+    Utf8Scan head = scanUtf8(p.headStrings.chars, p.headStrings.length);
     Utf8Scan origin = scanUtf8(s.origin.chars, s.isNetmail ? 0 : s.origin.length);
-    run.headHighBytes = head.highBytes || origin.highBytes;
-    run.headNotUtf8 = !head.valid || !origin.valid;
+    p.headHighBytes = head.highBytes || origin.highBytes;
+    p.headNotUtf8 = !head.valid || !origin.valid;
   }
 
   FidoAddress to, from, destination;
@@ -136,7 +177,7 @@ bool prepareHeaders(FileRun& run, const RunSettings& s) {
   parseAddress(s.fromAddress, &from);
   parseAddress(s.packetDestination, &destination);
 
-  OpeningLines& lines = run.openingLines;
+  OpeningLines& lines = p.openingLines;
   lines.length = 0;
   if (s.isNetmail) {
     addOpening(lines, "\x01INTL ");
@@ -150,9 +191,9 @@ bool prepareHeaders(FileRun& run, const RunSettings& s) {
     addOpening(lines, "AREA:");
     addOpening(lines, upperCase(s.areaTag));
   }
-  fillHeaderDestination(run.header, destination);
-  fillHeaderOrigin(run.header, from);
-  fillHeaderProduct(run.header, s.isNetmail);
+  fillHeaderDestination(p.header, destination);
+  fillHeaderOrigin(p.header, from);
+  fillHeaderProduct(p.header, s.isNetmail);
 
   addOpening(lines, "\r\x01MSGID: ");
   addOpening(lines, s.fromMsgIdAddress + " ");
@@ -163,8 +204,33 @@ bool prepareHeaders(FileRun& run, const RunSettings& s) {
   ShortText node = withoutPoint(from);
   int colon = 0;
   while (colon < node.length && node.chars[colon] != ':') ++colon;
-  run.seenByText = colon < node.length ? makeText(node.chars + colon + 1, node.length - colon - 1) : node;
+  p.seenByText = colon < node.length ? makeText(node.chars + colon + 1, node.length - colon - 1) : node;
+}
+
+}  // namespace
+
+bool prepareHeaders(FileRun& run, const RunSettings& s) {
+  // As the file's own memory test: once the run holds its first packet, an
+  // earlier file passed it, and the answer stands for the run.
+  if (!runHoldsFirstPacket() && !enoughMemory(kPacketHeaderSize)) return false;
+  if (!madeFrom(prepared, s)) makeHeads(prepared, s);
+  run.header = prepared.header;
+  run.headerDated = false;
+  run.input.byteBreaks = prepared.byteBreaks;
+  run.headStrings = prepared.headStrings;
+  run.openingLines.length = prepared.openingLines.length;
+  run.openingLines.msgIdInsertPos = prepared.openingLines.msgIdInsertPos;
+  std::memcpy(run.openingLines.bytes, prepared.openingLines.bytes, prepared.openingLines.length);
+  run.seenByText = prepared.seenByText;
+  run.headHighBytes = prepared.headHighBytes;
+  run.headNotUtf8 = prepared.headNotUtf8;
   return true;
+}
+
+void dateHeader(FileRun& run) {
+  if (run.headerDated) return;
+  run.headerDated = true;
+  fillHeaderDate(run.header);
 }
 
 void composeMessage(FileRun& run, const RunSettings& s) {

@@ -4,6 +4,7 @@
 
 #include "console/console.h"
 #include "console/io_failure.h"
+#include "packet/message.h"
 #include "packet/packet_end.h"
 #include "packet/rollover_record.h"
 #include "packet/working_name.h"
@@ -120,7 +121,8 @@ void drawFreshName(ShortText& name) { newPacketName(name); }
 void reportOpen(uint8_t mark, const char* text, const ShortText& name) { consoleReport(mark, text, shownName(name)); }
 
 // Writes the header and a terminator into the open, empty packet file.
-bool startPacket(FileHandle file, const FileRun& run) {
+bool startPacket(FileHandle file, FileRun& run) {
+  dateHeader(run);
   uint8_t head[kPacketHeaderSize + 2] = {};
   encodePacketHeader(run.header, head);
   return writeBytesAt(file, 0, head, sizeof head);

@@ -40,7 +40,16 @@ int printWritingLine(const FileRun& run, const RunSettings& s) {
   consoleStatus(kSpinnerMarks[spinnerCounter % 8]);
   consolePut("Writing: ");
   consolePutName(shownName(run.runPacketName));
-  consolePut(makeText(" (") + s.fromAddress + " -> " + s.toAddress);
+  // Put in pieces where the joined text would fit a ShortText, as it does for
+  // any address: no text of 256 bytes made for each packet.
+  if (2 + s.fromAddress.length + 4 + s.toAddress.length <= 255) {
+    consolePut(" (");
+    consolePut(s.fromAddress);
+    consolePut(" -> ");
+    consolePut(s.toAddress);
+  } else {
+    consolePut(makeText(" (") + s.fromAddress + " -> " + s.toAddress);
+  }
   if (!(s.packetDestination == s.toAddress)) {
     consolePut(" via ");
     consolePut(s.packetDestination);
