@@ -2,9 +2,11 @@
 // folder, its result codes read as faults, masks and paths that only POSIX
 // can write, the state folder and time zone offsets. The files, search and
 // paths contracts run over it too.
+#include <fnmatch.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -125,6 +127,43 @@ TEST_F(PosixSearchInBatches, GivesEveryNameOnceInOrder) {
       EXPECT_EQ(names, found) << mask << " in batches of " << batch;
     }
   }
+}
+
+TEST_F(PosixSearchInBatches, NamesLongEnoughToFillTheBatchComeInOrder) {
+  // 200 names of 200 bytes and more fill the batch's bytes long before its
+  // count: it keeps its smaller half, and every name still comes once, in order.
+  Names made;
+  for (int k = 0; k < 200; ++k) {
+    std::string name = std::string(195 + k % 50, static_cast<char>('a' + k % 26)) + std::to_string(1000 + k) + ".txt";
+    writeHostFile(name);
+    made.push_back(name);
+  }
+  std::sort(made.begin(), made.end());
+  for (size_t batch : {3, 4096}) {
+    searchBatchNames = batch;
+    Names names;
+    ShortText name;
+    for (bool more = findFirst(text("*.txt"), &name); more; more = findNext(&name))
+      if (name.length > 100) names.push_back(str(name));
+    EXPECT_EQ(names, made) << "in batches of " << batch;
+  }
+}
+
+TEST(PosixMask, PlainMasksMatchAsFnmatchDoes) {
+  // Masks of '*', '?' and plain bytes are matched without fnmatch; they must
+  // give what it gives, the leading dot and bytes above 127 included.
+  const char* masks[] = {"*",     "*.txt", "*.TXT", "?.txt", "f*",    "*.*",   "*a*b*", "a*a",  ".*", "?plan",
+                         ".plan", "*txt",  "**",    "a?c",   "*.t?t", "\xC3*", "f*0*",  "a**b", ""};
+  const char* names[] = {"a.txt", "f00001.txt", "A.TXT",        ".plan", ".txt", "abc",       "aab", "aXbYb",
+                         "txt",   "a",          "\xC3\xA9.txt", "a.t",   "ab",   "f.txt.bak", "..",  "a.tet"};
+  for (const char* mask : masks) {
+    ASSERT_TRUE(plainMask(mask)) << mask;
+    for (const char* name : names)
+      EXPECT_EQ(maskMatches(mask, name, true), fnmatch(mask, name, FNM_PERIOD) == 0) << mask << " against " << name;
+  }
+  EXPECT_FALSE(plainMask("[ab].txt"));
+  EXPECT_FALSE(plainMask("a\\*"));
+  EXPECT_TRUE(maskMatches("[ab].txt", "b.txt", false));
 }
 
 TEST_F(PosixSearchInBatches, NamesChangedMeanwhileAreSeenAsTheFolderShowsThem) {

@@ -10,6 +10,12 @@ int lastErrno();
 /// Opens path with the flags (O_CREAT makes it with mode 0666 less the umask)
 /// and keeps it only when it is a regular file; a result code.
 int openRegular(const ShortText& path, int flags, FileHandle* file);
-/// How many names the search keeps at once: each batch costs a read of the
-/// whole folder, each name kept a few dozen bytes.
+/// How many names the search keeps at once, at most: each batch costs a read
+/// of the whole folder. Its 32 KiB of names bound it as well.
 extern size_t searchBatchNames;
+/// True when pattern holds no '[' and no '\\': maskMatches can then match it
+/// without fnmatch.
+bool plainMask(const char* pattern);
+/// Whether name matches the search pattern as fnmatch with FNM_PERIOD matches
+/// it (in the "C" locale the program keeps), a plain one without the call.
+bool maskMatches(const char* pattern, const char* name, bool plain);
