@@ -48,6 +48,10 @@ struct TargetBehaviours {
   /// A text named by a path is a regular file, so a read that gives less than
   /// asked is the last; where it may be a device (CON) reading goes on to the end.
   bool shortReadEndsText;
+  /// Dates the state file stores ahead of the last one handed out, so that a
+  /// burst of small files writes it once per this many dates rather than once
+  /// per file; a run that ends as it should stores the last one itself.
+  int32_t datesStoredAhead;
 };
 
 /// The row the Windows, OS/2 and DOS programs share.
@@ -68,7 +72,8 @@ inline constexpr TargetBehaviours kOemBehaviours{.lineEnd = "\r\n",
                                                  .userStateFolder = false,
                                                  .utcStamps = false,
                                                  .longPathsRefused = false,
-                                                 .shortReadEndsText = false};
+                                                 .shortReadEndsText = false,
+                                                 .datesStoredAhead = 0};
 
 /// The Linux program's row.
 inline constexpr TargetBehaviours kLinuxBehaviours{.lineEnd = "\n",
@@ -88,7 +93,8 @@ inline constexpr TargetBehaviours kLinuxBehaviours{.lineEnd = "\n",
                                                    .userStateFolder = true,
                                                    .utcStamps = true,
                                                    .longPathsRefused = true,
-                                                   .shortReadEndsText = true};
+                                                   .shortReadEndsText = true,
+                                                   .datesStoredAhead = 60};
 
 /// This build's behaviours.
 inline constexpr TargetBehaviours kBehaviours = kTarget == Target::Linux ? kLinuxBehaviours : kOemBehaviours;

@@ -8,6 +8,7 @@
 #include "console/io_failure.h"
 #include "console/program_end.h"
 #include "platform/platform.h"
+#include "platform/target.h"
 #include "text/path_parts.h"
 #include "time/timestamp.h"
 
@@ -133,9 +134,14 @@ bool readStateFile() {
 }
 
 bool storeHandedOutDates() {
-  if (!stateOpen || lastTimestamp == storedTimestamp) return true;
-  if (writeRecord(stateFile, lastTimestamp) != 0) return false;
-  storedTimestamp = lastTimestamp;
+  // Dates up to the one stored are kept already.
+  if (!stateOpen || lastTimestamp <= storedTimestamp) return true;
+  // Where the dates may be kept ahead: never up to the last date there is,
+  // which would end the next run.
+  Timestamp stored = lastTimestamp;
+  if (lastTimestamp < INT32_MAX - 1 - kBehaviours.datesStoredAhead) stored += kBehaviours.datesStoredAhead;
+  if (writeRecord(stateFile, stored) != 0) return false;
+  storedTimestamp = stored;
   return true;
 }
 
@@ -150,7 +156,8 @@ void saveStateAfterFailure() {
   if (!stateOpen) return;
   stateOpen = false;
   // Dates handed out since the last store stand in no written message yet;
-  // they are kept all the same, at no cost.
+  // they are kept all the same, at no cost. Dates stored ahead and not
+  // handed out are given back.
   if (lastTimestamp != storedTimestamp) writeRecord(stateFile, lastTimestamp);
   closeFile(stateFile);
 }

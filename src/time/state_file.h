@@ -35,9 +35,11 @@ bool readStateFile();
 extern int stateFileFault;
 /// Puts the dates handed out since the last store into the held state file,
 /// before messages that carry them are written: a run stopped at any instant
-/// leaves no date (and so no serial) for a later run to hand out again. One
-/// write when there is something new, none otherwise; false when it failed:
-/// the messages must not be written then.
+/// leaves no date (and so no serial) for a later run to hand out again. On
+/// Linux it stores datesStoredAhead more (a killed run leaves the next one that
+/// far ahead at most), and needs no write until they are handed out. One write
+/// when there is something new, none otherwise; false when it failed: the
+/// messages must not be written then.
 bool storeHandedOutDates();
 /// Stores lastTimestamp as the state file's first record and lets the file go.
 void writeStateFile();

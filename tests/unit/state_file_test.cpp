@@ -23,6 +23,18 @@ std::string escapedLine(const std::string& start);
 
 class StateFileTest : public ::testing::Test {
  protected:
+  Timestamp storedStamp() const {
+    std::string bytes = fakeFileBytes(path);
+    uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<uint8_t>(bytes[i]);
+    return static_cast<Timestamp>(value);
+  }
+  static std::string stampBytes(Timestamp stamp) {
+    std::string bytes(4, '\0');
+    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>(static_cast<uint32_t>(stamp) >> (8 * i));
+    return bytes;
+  }
+
   void SetUp() override {
     resetFakePlatform();
     lastTimestamp = 0;
@@ -175,16 +187,48 @@ TEST_F(StateFileTest, HandedOutDatesAreStoredOnceEachBeforeTheirMessages) {
   EXPECT_TRUE(storeHandedOutDates());  // nothing handed out yet: nothing written
   EXPECT_EQ(fakeFileBytes(path), std::string(4, '\0'));
   Timestamp first = nextTimestamp();
-  nextTimestamp();
+  Timestamp second = nextTimestamp();
   EXPECT_TRUE(storeHandedOutDates());
-  EXPECT_EQ(fakeFileBytes(path), std::string("\x38\x19\x6d\x09", 4));
   EXPECT_EQ(first, 158144823);
+  EXPECT_EQ(second, 0x096d1938);
+  EXPECT_EQ(storedStamp(), second + kBehaviours.datesStoredAhead);
   // The file stays held: stored in place, not opened again.
   EXPECT_EQ(fake.recordFilesOpened.size(), opened);
   FileHandle other;
   EXPECT_EQ(fileFault(openHeldFile(makeText(path.c_str()), &other)), FileFault::Held);
   writeStateFile();
   EXPECT_EQ(fakeFileBytes(path), std::string("\x38\x19\x6d\x09", 4));
+}
+
+TEST_F(StateFileTest, DatesStoredAheadNeedNoWriteUntilTheyAreHandedOut) {
+  // Where dates are stored ahead, the store after them is the first write
+  // since; a run ended by a failure leaves its last date, not the ones ahead;
+  // near the last date there is nothing is stored ahead.
+  const int32_t ahead = kBehaviours.datesStoredAhead;
+  readStateFile();
+  Timestamp date = nextTimestamp();
+  ASSERT_TRUE(storeHandedOutDates());
+  EXPECT_EQ(storedStamp(), date + ahead);
+  for (int32_t n = 0; n < ahead; ++n) {
+    date = nextTimestamp();
+    ASSERT_TRUE(storeHandedOutDates());
+    EXPECT_EQ(storedStamp(), date - n - 1 + ahead) << n;
+  }
+  date = nextTimestamp();
+  ASSERT_TRUE(storeHandedOutDates());
+  EXPECT_EQ(storedStamp(), date + ahead);
+  date = nextTimestamp();
+  saveStateAfterFailure();
+  EXPECT_EQ(storedStamp(), date);
+
+  for (Timestamp start : {INT32_MAX - 3 - ahead, INT32_MAX - 2 - ahead}) {
+    putFakeFile(path, stampBytes(start));
+    readStateFile();
+    date = nextTimestamp();
+    ASSERT_TRUE(storeHandedOutDates());
+    EXPECT_EQ(storedStamp(), start == INT32_MAX - 3 - ahead ? date + ahead : date) << start;
+    saveStateAfterFailure();
+  }
 }
 
 TEST_F(StateFileTest, ARunEndedByAFailureKeepsTheDatesItHandedOut) {
