@@ -21,6 +21,19 @@ namespace {
 constexpr uint8_t kSpinnerMarks[8] = {kMarkDot,   kMarkSquare, kMarkHash,   kMarkBlock,
                                       kMarkShade, kMarkHash,   kMarkSquare, kMarkDot};
 
+// The MessageBuffer, allocated by the first file and kept for the files after
+// it: no allocation per file. Another size (other settings) allocates anew.
+char* keptBuffer = nullptr;
+uint32_t keptSize = 0;
+
+char* messageBuffer(uint32_t size) {
+  if (keptBuffer != nullptr && keptSize == size) return keptBuffer;
+  std::free(keptBuffer);
+  keptBuffer = static_cast<char*>(std::malloc(size));
+  keptSize = keptBuffer != nullptr ? size : 0;
+  return keptBuffer;
+}
+
 // Notes why the file is not posted: the file that failed and how.
 void noteFailure(FileRun& run, const ShortText& path, int code, const char* reason = nullptr) {
   if (run.failedPath.length > 0 || run.failureReason != nullptr) return;  // the first cause counts
@@ -114,7 +127,7 @@ int32_t postText(FileRun& run, const ShortText& inputPath, InputSource source, c
     noteFailure(run, inputPath, opened);
     return 0;
   }
-  run.buffer = static_cast<char*>(std::malloc(run.bufferSize));
+  run.buffer = messageBuffer(run.bufferSize);
   if (run.buffer == nullptr) {
     closeText(run.input);
     noteFailure(run, inputPath, 0, "not enough memory");
@@ -137,7 +150,6 @@ int32_t postText(FileRun& run, const ShortText& inputPath, InputSource source, c
     noteFailure(run, inputPath, 0, "not enough memory");
     run.lastResult = 0;
   }
-  std::free(run.buffer);
   closeText(run.input);
   if (run.lastResult != 0 && !commitFile(run, settings)) packetFailed(run, settings);
   if (run.lastResult == 0 || run.failedPath.length > 0) {

@@ -221,10 +221,15 @@ const char* copyLines(TextFile& text, const char* from, const char* end, const c
 
 namespace {
 
+// The read buffer, allocated for the first text and kept for the texts after
+// it: no allocation per file.
+char* keptBuffer = nullptr;
+
 // Gives the text opened with code its read buffer; a result code.
 int readyText(TextFile& text, int code) {
   if (code != 0) return code;
-  text.buffer = static_cast<char*>(std::malloc(kReadBufferSize + kReadSlack));
+  if (keptBuffer == nullptr) keptBuffer = static_cast<char*>(std::malloc(kReadBufferSize + kReadSlack));
+  text.buffer = keptBuffer;
   if (text.buffer == nullptr) {
     closeFile(text.file);
     return kNotEnoughMemory;
@@ -266,6 +271,5 @@ uint32_t readTextLines(TextFile& text, char* dest, uint32_t room) {
 
 void closeText(TextFile& text) {
   if (text.buffer != nullptr) checkIo(closeFile(text.file));
-  std::free(text.buffer);
   text = TextFile{};
 }

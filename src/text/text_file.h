@@ -27,7 +27,7 @@ inline constexpr uint32_t kMaxTextLine = 255;
 /// to 63 bytes more, as it copies 64 bytes at a time.
 inline constexpr uint32_t kTextLinesSlack = kMaxTextLine + 1 + 64;
 
-/// Opens path for reading and allocates the read buffer; a result code.
+/// Opens path for reading with the read buffer (allocated for the first text); a result code.
 int openText(TextFile& text, const ShortText& path);
 /// Opens standard input as openText opens a file; a result code.
 int openStandardText(TextFile& text);
@@ -43,5 +43,5 @@ bool textAtEnd(TextFile& text);
 /// must hold room + kTextLinesSlack bytes; what lies behind the bytes copied
 /// there is left undefined.
 uint32_t readTextLines(TextFile& text, char* dest, uint32_t room);
-/// Closes the file and releases the buffer.
+/// Closes the file; its read buffer is kept for the next text.
 void closeText(TextFile& text);
