@@ -47,14 +47,34 @@ constexpr char kUtf8Kludge[] = "\001CHRS: UTF-8 4\r";
 
 // The kludge line with the offset from UTC of the message's own date, "-hhmm"
 // west of UTC, "hhmm" elsewhere.
-ShortText timeZoneLine(Timestamp date) {
-  int32_t offset = utcOffsetOf(date);
+ShortText timeZoneLineOf(int32_t offset) {
   ShortText line = makeText("\x01TZUTC: ");
   if (offset < 0) {
     appendChar(line, '-');
     offset = -offset;
   }
   return line + padNumber(offset / 60, 2) + padNumber(offset % 60, 2) + "\r";
+}
+
+// The zone line of the message before, made again only when the offset differs.
+const ShortText& timeZoneLine(Timestamp date) {
+  static ShortText line;
+  static int32_t lineOffset = 0;
+  static bool made = false;
+  int32_t offset = utcOffsetOf(date);
+  if (!made || offset != lineOffset) {
+    line = timeZoneLineOf(offset);
+    lineOffset = offset;
+    made = true;
+  }
+  return line;
+}
+
+// The message's serial as eight lower-case hex digits.
+void appendSerial(FileRun& run, uint32_t serial) {
+  char digits[8];
+  for (int i = 7; i >= 0; --i, serial >>= 4) digits[i] = "0123456789abcdef"[serial & 15];
+  appendToMessage(run, digits, 8);
 }
 
 // The kludge line that names a declared charset and its level.
@@ -235,14 +255,14 @@ void dateHeader(FileRun& run) {
 
 void composeMessage(FileRun& run, const RunSettings& s) {
   ++run.partNumber;
-  ShortText serial = lowerCase(hexText(nextSerial(), 8));
+  uint32_t serial = nextSerial();
   run.bufferFill = 0;
   append(run, messageDateText());
   append(run, run.headStrings);
   const OpeningLines& lines = run.openingLines;
   uint32_t split = lines.msgIdInsertPos - 1;
   appendToMessage(run, lines.bytes, split);
-  append(run, serial);
+  appendSerial(run, serial);
   appendToMessage(run, lines.bytes + split, lines.length - split);
   // Linux: the zone of this message's date, and where its charset line goes
   // once the body has shown what it holds.
