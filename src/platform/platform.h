@@ -107,9 +107,10 @@ int openHeldFile(const ShortText& path, FileHandle* file);
 /// Gives a file a new name; fails when `to` exists (never replaces a file) or `from` is gone.
 int renameFile(const ShortText& from, const ShortText& to);
 /// Renames like renameFile a file that no other process may have open: fails
-/// (FileFault::Held) while another opener has it, and on Linux, where that
-/// cannot be seen, when it was read since it last changed or got its name (a
-/// tosser reads a packet, closes it and only then deletes it by name).
+/// (FileFault::Held) while another opener has it. On Linux, where a tosser
+/// that listed the folder and will delete the name it listed cannot be seen,
+/// it renames nothing: a file under the name is always held (FileFault::Held),
+/// and a missing one is FileFault::Missing.
 int claimFile(const ShortText& from, const ShortText& to);
 
 // ---- directory search ------------------------------------------------------

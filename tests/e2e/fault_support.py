@@ -147,9 +147,8 @@ class Workspace(harness.Workspace):
 
     def files(self, folder=None):
         """Every file under folder (work/ by default): relative name -> bytes.
-        Read as the program reads its own files, leaving the access times as
-        they are: on Linux a packet read since it last changed may be a
-        tosser's, and the program does not take it back for appending."""
+        Read leaving the access times as they are, so that a look by the test
+        changes nothing of the files it looks at."""
         top = pathlib.Path(folder or self.work)
         found = {}
         for path in sorted(top.rglob('*')):

@@ -67,6 +67,15 @@ def eol(target):
     return b'\n' if target == 'lnx' else b'\r\n'
 
 
+def appends_to_packets(target):
+    """Whether a run appends to a packet that stands under its packet name.
+    The Linux program leaves any file under that name as it is and writes a
+    packet of a fresh name: a tosser deletes a packet by the name it listed,
+    so a packet taken from under its name and named so again would be deleted
+    unread."""
+    return target != 'lnx'
+
+
 def console_lines(out):
     """The console's lines, whatever ends them (the last one is what follows the last line end)."""
     return re.split(rb'\r?\n', out)

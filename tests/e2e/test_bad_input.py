@@ -211,6 +211,21 @@ def check_untouched_and_said_once(data):
     return check
 
 
+# The programs that append to a packet under the packet name; the Linux
+# program leaves whatever stands there as it is.
+APPENDING = tuple(t for t in fs.ALL_TARGETS if harness.appends_to_packets(t))
+
+
+def check_left_beside(old):
+    def check(test, ws, out):
+        packets = ws.packets()
+        test.assertEqual(packets.pop(NAMED), old)
+        [data] = packets.values()
+        test.assertEqual([m.from_name for m in fs.walk_packet(data)], [b'Q-Lume'])
+        test.assertIn(b'Name in use, writing: ', out)
+    return check
+
+
 CASES = [
     Case('NUL, 0xFF, lone CR and runs of LF in the text',
          with_text(b'a\x00b\r\n\xff\xfe\xfd\r\r\r\n\n\n\nx\ry\x00\r\n'), posted=[('a.txt', True)],
@@ -230,20 +245,24 @@ CASES = [
     Case('a read-only packet folder', read_only_packet_folder, posted=[('a.txt', False)],
          check=check_folder_left_empty('out'), targets=fs.PERMISSION_TARGETS),
     Case('a packet name that is a folder', packet_name_is_a_folder, posted=[('a.txt', False)],
-         check=check_folder_left_empty(NAMED)),
-    Case('a read-only packet', read_only_packet, posted=[('a.txt', False)], targets=fs.PERMISSION_TARGETS),
+         check=check_folder_left_empty(NAMED), targets=APPENDING),
+    Case('a read-only packet', read_only_packet, posted=[('a.txt', False)],
+         targets=tuple(t for t in fs.PERMISSION_TARGETS if t in APPENDING)),
     Case('a short file under the packet name', no_packet_under_the_name(b'not a packet\r\n'),
-         posted=[('a.txt', False)], check=check_untouched_and_said_once(b'not a packet\r\n')),
+         posted=[('a.txt', False)], check=check_untouched_and_said_once(b'not a packet\r\n'), targets=APPENDING),
     Case('an empty file under the packet name: a packet cut short by a crash', no_packet_under_the_name(b''),
-         posted=[('a.txt', True)], body=[b'Hello', b'World']),
+         posted=[('a.txt', True)], body=[b'Hello', b'World'], targets=APPENDING),
     Case('a long file under the packet name without a terminator',
          no_packet_under_the_name(b'P' * 58 + b'text' * 30 + b'\x01'), posted=[('a.txt', False)],
-         check=check_untouched_and_said_once(b'P' * 58 + b'text' * 30 + b'\x01')),
+         check=check_untouched_and_said_once(b'P' * 58 + b'text' * 30 + b'\x01'), targets=APPENDING),
     Case('other data under the packet name with zero bytes at 58 and 59',
          no_packet_under_the_name(other_data_with_zeros_at_58()), posted=[('a.txt', False)],
-         check=check_untouched_and_said_once(other_data_with_zeros_at_58())),
+         check=check_untouched_and_said_once(other_data_with_zeros_at_58()), targets=APPENDING),
     Case("another program's packet under the packet name", no_packet_under_the_name(other_writers_packet()),
-         posted=[('a.txt', True)], check=check_appended_behind(other_writers_packet())),
+         posted=[('a.txt', True)], check=check_appended_behind(other_writers_packet()), targets=APPENDING),
+    Case("another program's packet under the packet name, beside which the Linux program writes",
+         no_packet_under_the_name(other_writers_packet()), posted=[('a.txt', True)],
+         check=check_left_beside(other_writers_packet()), targets=('lnx',)),
     Case('a state file that is a folder', state_file_as('folder'), fatal=b"Can't create tempfile",
          check=check_no_packet_anywhere),
     Case('a read-only state file', state_file_as('read-only'), fatal=b"Can't create tempfile",

@@ -9,6 +9,7 @@ death by signal. The report of a file that is no packet reads cleanly on a
 terminal and in a log file.
 """
 import os
+import re
 import subprocess
 import unittest
 
@@ -178,12 +179,17 @@ class NotAPacketReportTest(harness.TargetTestCase):
                 ws.write('a.txt')
                 ws.write('junk.pkt', b'not a packet\r\n')
                 out, code = ws.run(['a.txt', 'junk.pkt', '-Aecho', '-F,2:5020/1', '-T,2:5020/1'])
-                self.assertEqual(code, fs.normal_exit(target, [('a.txt', False)]), out)
+                appends = harness.appends_to_packets(target)
+                self.assertEqual(code, fs.normal_exit(target, [('a.txt', not appends)]), out)
                 writing = b'[\xfa] Writing: junk.pkt (2:5020/1 -> 2:5020/1)'
                 report = b'[-] Not a packet, left untouched: junk.pkt'
                 check = b'[' + harness.CHECK + b'] '
-                if target == 'lnx':
-                    # Each a whole line of its own: the report carries the result mark.
+                if not appends:
+                    # The Linux program leaves the file alone and names the packet it
+                    # writes instead, on a line of its own.
+                    fresh = re.search(rb'Name in use, writing: ([0-9A-F]{8}\.pkt)\n', out)
+                    self.assertIsNotNone(fresh, out)
+                    report = check + b'Name in use, writing: ' + fresh.group(1)
                     self.assertEqual(out, harness.banner(target) +
                                      check + b'Processing: a.txt\n' + check + b'Area: ECHO\n' +
                                      writing + b'\n' + report + b'\n' +

@@ -408,9 +408,19 @@ class TossScenarios:
         run.write('a.txt', text_file([b'First run']))
         run.write('b.txt', text_file([b'Second run']))
         run.qlume(['a.txt', '0000d001.pkt', '-AQLUME_TEST', '-FJoe,' + FROM, '-SOne'])
+        [named] = run.packets()
+        before = named.read_bytes()
         run.qlume(['b.txt', '0000d001.pkt', '-AQLUME_TEST', '-FJoe,' + FROM, '-STwo'], clock=LATER_CLOCK)
-        [packet] = run.packets()
-        messages = self.toss([packet], areas=['QLUME_TEST']).areas['QLUME_TEST']
+        packets = run.packets()
+        if harness.appends_to_packets(self.target):
+            self.assertEqual(packets, [named])
+        else:
+            # The first run's packet stays as it was; the second run's messages
+            # come in a packet of their own, tossed after it.
+            self.assertEqual(len(packets), 2)
+            self.assertEqual(named.read_bytes(), before)
+            packets = [named] + [p for p in packets if p != named]
+        messages = self.toss(packets, areas=['QLUME_TEST']).areas['QLUME_TEST']
         self.assertEqual([m.subject for m in messages], [b'One', b'Two'])
         bodies = [self.assert_echomail(m, b'-=( Automatically posted message )=-') for m in messages]
         self.assertEqual(bodies, [[b'First run'], [b'Second run']])
@@ -441,7 +451,7 @@ class TossScenarios:
                 firsts = [content_lines(m)[0] for m in messages if part_number(m) == 1]
                 self.assertEqual(sorted(firsts), [lines[0] for lines in texts])
                 # Generated names come from the serials: each run makes a packet of its own.
-                self.assertEqual(len(packets), 1 if packet else runs)
+                self.assertEqual(len(packets), 1 if packet and harness.appends_to_packets(self.target) else runs)
 
     def test_long_names_and_subject_are_cut_to_the_fields_of_a_packed_message(self):
         cases = [
@@ -479,11 +489,11 @@ class TossScenarios:
 
 
 class MixedTargetsTest(unittest.TestCase):
-    """The three programs write one packet format: each appends to a packet
-    that another one began."""
+    """The programs write one packet format: each appends to a packet that
+    another one began (the Linux program, which appends to none, begins it)."""
 
     def test_packet_takes_messages_from_every_target_in_turn(self):
-        targets = harness.targets()
+        targets = sorted(harness.targets(), key=harness.appends_to_packets)
         if not crashmail.available() or len(targets) < 2:
             self.skipTest('needs crashmail and two programs')
         packet = None

@@ -16,6 +16,7 @@ import unittest
 
 import crashmail
 import fault_support as fs
+import harness
 
 EARLIER_CLOCK = '2000-01-04 08:00:00'
 NAMED = 'daily001.pkt'
@@ -43,18 +44,21 @@ class Scenario:
     def __init__(self, test, target):
         self.test = test
         pristine = test.workspace(target, faults=True)
-        # Earlier runs: the named packet holds one message; the name the posting
+        # Earlier runs: the named packet holds one message (where the posting
+        # appends to it; the Linux program makes it new); the name the posting
         # rolls over to first holds another.
+        self.appends = harness.appends_to_packets(target)
         pristine.write('old/e1.txt', b'an earlier message\r\n')
         pristine.write('old/e2.txt', b'another earlier message\r\n')
-        self.must_post(pristine, ['old\\e1.txt', NAMED, '-Aecho', SENDER], EARLIER_CLOCK)
+        if self.appends:
+            self.must_post(pristine, ['old\\e1.txt', NAMED, '-Aecho', SENDER], EARLIER_CLOCK)
         pristine.write('in/a.txt', fs.numbered_lines(110))
         first_rollover = self.rollover_name(pristine)
         self.must_post(pristine, ['old\\e2.txt', first_rollover, '-Aecho', SENDER], EARLIER_CLOCK)
         pristine.write('in/b.txt', SMALL_LINE + b'\r\n')
         self.pristine = pristine
         self.packets = pristine.packets()
-        self.named = host_name(self.packets, NAMED)
+        self.named = host_name(self.packets, NAMED) if self.appends else NAMED
         self.first_rollover = host_name(self.packets, first_rollover)
         self.others = {k: v for k, v in pristine.files().items() if k not in self.packets}
         self.state = pristine.state()
@@ -91,11 +95,16 @@ class Scenario:
 
     def check_scenario(self):
         """The posting does what the sweep relies on: it appends to the named
-        packet, leaves the packet under its first rollover name alone and
-        creates new ones."""
+        packet (or makes it), leaves the packet under its first rollover name
+        alone and creates new ones."""
         after = self.after_a
-        self.test.assertGreater(len(after[self.named]), len(self.packets[self.named]))
-        self.test.assertEqual(after[self.named][:len(self.packets[self.named]) - 2], self.packets[self.named][:-2])
+        if self.appends:
+            self.test.assertGreater(len(after[self.named]), len(self.packets[self.named]))
+            self.test.assertEqual(after[self.named][:len(self.packets[self.named]) - 2],
+                                  self.packets[self.named][:-2])
+        else:
+            self.test.assertNotIn(self.named, self.packets)
+            self.test.assertIn(self.named, after)
         self.test.assertEqual(after[self.first_rollover], self.packets[self.first_rollover])
         self.test.assertGreaterEqual(len(set(after) - set(self.packets)), 3, sorted(after))
         self.test.assertGreater(self.writes, self.writes_a)
@@ -141,19 +150,28 @@ class WriteFaultTest(fs.TargetTestCase):
             self.assertEqual({n: d for n, d in ws.files().items() if n not in packets}, scenario.others)
             state = ws.state()
             self.assertEqual(len(state), 4)
-            self.assertGreater(fs.state_value(state), fs.state_value(scenario.state))
+            # The dates of a write that failed were stored ahead of it; only a
+            # failed first write of a packet the run makes new (its header) came
+            # before any date was handed out.
+            advanced = scenario.appends or a_posted or b_posted or k > 1
+            (self.assertGreater if advanced else self.assertGreaterEqual)(fs.state_value(state),
+                                                                           fs.state_value(scenario.state))
         finally:
             ws.close()
 
     def check_only_small_text_added(self, scenario, packets):
-        self.assertEqual(sorted(packets), sorted(scenario.packets))
+        self.assertEqual(sorted(packets), sorted(set(scenario.packets) | {scenario.named}))
         for name, data in scenario.packets.items():
             if name != scenario.named:
                 self.assertEqual(packets[name], data, name)
-        before, after = scenario.packets[scenario.named], packets[scenario.named]
-        self.assertEqual(after[:len(before) - 2], before[:-2])
+        after = packets[scenario.named]
         messages = fs.walk_packet(after)
-        self.assertEqual(len(messages), len(fs.walk_packet(before)) + 1)
+        before = scenario.packets.get(scenario.named)
+        if before is None:
+            self.assertEqual(len(messages), 1)
+        else:
+            self.assertEqual(after[:len(before) - 2], before[:-2])
+            self.assertEqual(len(messages), len(fs.walk_packet(before)) + 1)
         self.assertEqual(fs.body_lines(messages[-1]), [SMALL_LINE])
 
     def check_tossed(self, packets):
@@ -248,10 +266,17 @@ class TinyTmpfsTest(fs.TargetTestCase):
                 self.assertEqual(fs.results(out), [('a.txt', False), ('b.txt', True)])
                 self.assertGreater(len(fs.writing_names(out)), 2, 'the posting must roll over first')
                 after = ws.packets(out_dir)
-                self.assertEqual(sorted(after), [named])
-                self.assertEqual(after[named][:len(before[named]) - 2], before[named][:-2])
-                messages = fs.walk_packet(after[named])
-                self.assertEqual(len(messages), 2)
+                if harness.appends_to_packets(target):
+                    self.assertEqual(sorted(after), [named])
+                    self.assertEqual(after[named][:len(before[named]) - 2], before[named][:-2])
+                    messages = fs.walk_packet(after[named])
+                    self.assertEqual(len(messages), 2)
+                else:
+                    # The earlier packet stays as it was; b.txt went into a fresh one.
+                    self.assertEqual(after.pop(named), before[named])
+                    [fresh] = after.values()
+                    messages = fs.walk_packet(fresh)
+                    self.assertEqual(len(messages), 1)
                 self.assertEqual(fs.body_lines(messages[-1]), [SMALL_LINE])
                 self.assertGreaterEqual(os.statvfs(out_dir).f_bfree, free_before - 1)
 

@@ -1,6 +1,8 @@
 """qlume killed with SIGKILL in the middle of a posting that appends to a
 packet: every message the packet held before is still there and readable,
 the packet is not refused, and the next run appends where readers see it.
+The Linux program, which appends to no packet that stands under the name,
+leaves that packet as it was and writes beside it.
 
 The kills come two ways: from the write-fault library, right before each
 write of a short posting (every moment between two writes, deterministic),
@@ -14,6 +16,7 @@ import unittest
 
 import crashmail
 import fault_support as fs
+import harness
 
 EARLIER_CLOCK = '2000-01-04 08:00:00'
 NAMED = 'daily001.pkt'
@@ -64,14 +67,17 @@ class KillTest(fs.TargetTestCase):
             self.assertNotIn(fs.finished_name(working), packets)
             packets[fs.finished_name(working)] = working_data
         data = packets[name]
-        self.assertEqual(data[:len(before) - 2], before[:-2])
         old = fs.walk_packet(before)
-        messages = fs.walk_packet(data, trailing_ok=True)
-        self.assertEqual([m.raw for m in messages[:len(old)]], [m.raw for m in old])
-        arrived = []
-        for message in messages[len(old):]:
-            arrived += fs.body_lines(message)
-        self.assertEqual(arrived, posted_lines[:len(arrived)])
+        if harness.appends_to_packets(ws.target):
+            self.assertEqual(data[:len(before) - 2], before[:-2])
+            messages = fs.walk_packet(data, trailing_ok=True)
+            self.assertEqual([m.raw for m in messages[:len(old)]], [m.raw for m in old])
+            arrived = []
+            for message in messages[len(old):]:
+                arrived += fs.body_lines(message)
+            self.assertEqual(arrived, posted_lines[:len(arrived)])
+        else:
+            self.assertEqual(data, before)
         for other, other_data in list(packets.items()):
             # A kill between creating a packet and writing its header leaves an
             # empty file; only a packet of the killed run can be one.
@@ -96,8 +102,12 @@ class KillTest(fs.TargetTestCase):
         out, code = ws.run(['in\\b.txt', NAMED, '-Aecho', SENDER])
         self.assertEqual((code, fs.results(out)), (0, [('b.txt', True)]), out)
         self.assertEqual([n for n in ws.leftovers() if ws.leftovers()[n]], [])
-        messages = fs.walk_packet(ws.packets()[name])
-        self.assertEqual(fs.body_lines(messages[-1]), [SMALL_LINE])
+        if harness.appends_to_packets(ws.target):
+            messages = fs.walk_packet(ws.packets()[name])
+            self.assertEqual(fs.body_lines(messages[-1]), [SMALL_LINE])
+        else:
+            bodies = [fs.body_lines(m) for data in ws.packets().values() for m in fs.walk_packet(data)]
+            self.assertEqual(bodies.count([SMALL_LINE]), 1)
         if old is not None:
             self.check_tossed(ws.packets(), old)
 

@@ -68,11 +68,6 @@ class FailureLinesTest(LinuxRun):
              [b'qlume: nothere.txt: no file matches'], USAGE, b"Error: Can't find input file"),
             ('a packet folder that does not exist', nothing, ['a.txt', 'p.pkt', '-Aecho,nodir', SENDER], {}, None,
              [b'qlume: nodir/p.pkt: No such file or directory'], NOT_POSTED, b'[-] Writing: p.pkt'),
-            ('a packet name that is a folder', make_folder('p.pkt'), ['a.txt', 'p.pkt', '-Aecho', SENDER], {}, None,
-             [b'qlume: p.pkt: Is a directory'], NOT_POSTED, b'[-] Writing: p.pkt'),
-            ('a file under the packet name that is no packet', write_file('p.pkt', b'junk\n'),
-             ['a.txt', 'p.pkt', '-Aecho', SENDER], {}, None,
-             [b'qlume: p.pkt: not a packet, left untouched'], NOT_POSTED, b'[-] Not a packet, left untouched: p.pkt'),
             ('an input that is a FIFO', lambda ws: os.mkfifo(str(ws.work / 'f.txt')), ['f.txt', 'p.pkt', SENDER,
              '-Aecho'], {}, None, [b'qlume: {work}/f.txt: Invalid argument'],
              NOT_POSTED, b'Processing: f.txt'),
@@ -102,6 +97,20 @@ class FailureLinesTest(LinuxRun):
                 out, err, exit_code = self.run_words(words, fault, **env)
                 self.assertEqual((err.split(b'\n')[:-1], exit_code), (errors, code), out)
                 self.assertIn(console, out)
+
+    def test_a_packet_name_in_use_is_no_failure(self):
+        # Whatever stands under the packet name is left as it is: the messages
+        # go into a packet of a fresh name, and the run has posted everything.
+        for label, setup in (('a folder', make_folder('p.pkt')), ('a file that is no packet',
+                                                                  write_file('p.pkt', b'junk\n'))):
+            with self.subTest(label):
+                self.ws = self.workspace('lnx')
+                self.ws.write('a.txt', b'Hello\n')
+                setup(self.ws)
+                out, err, code = self.run_words(['a.txt', 'p.pkt', '-Aecho', SENDER])
+                self.assertEqual((err, code), (b'', 0), out)
+                self.assertIn(b'Name in use, writing: ', out)
+                self.assertEqual(len(self.ws.packets()), 1 if label == 'a folder' else 2, out)
 
     def test_one_file_not_posted_among_others_gives_2_and_one_line(self):
         self.ws.write('b.txt', b'World\n')

@@ -7,6 +7,7 @@ import os
 import unittest
 
 import fault_support as fs
+import harness
 
 NAMED = 'daily001.pkt'
 SENDER = '-F,2:5020/1'
@@ -30,6 +31,9 @@ class SymlinkTest(fs.TargetTestCase):
                  ('a leftover', 'stopped1.qlw', True))
         for target in fs.NATIVE_TARGETS:
             for label, link, posted in cases:
+                # The Linux program takes nothing that stands under the packet
+                # name: the posting goes into a packet of a fresh name.
+                posted = posted or not harness.appends_to_packets(target)
                 with self.subTest(target=target, link=label):
                     ws = self.workspace(target)
                     victim = self.victim(ws, b'not a packet any more')
@@ -44,9 +48,7 @@ class SymlinkTest(fs.TargetTestCase):
                     self.assertEqual(victim.read_bytes(), before)
                     self.assertTrue(os.path.islink(out_dir / name))
                     self.assertEqual(fs.results(out), [('a.txt', posted)], out)
-                    if target == 'lnx' and not posted:
-                        self.assertIn(b'[-] Not a file of its own, left untouched: ', out)
-                    if target == 'lnx' and link == 'daily001.qlw':
+                    if target == 'lnx' and link != 'stopped1.qlw':
                         self.assertIn(b'Name in use, writing: ', out)
                     packets = ws.packets(out_dir)
                     self.assertEqual(len(packets), 1 if posted else 0, sorted(packets))

@@ -441,8 +441,12 @@ int stateFolder(ShortText* folder) {
 }
 int32_t utcOffsetMinutes(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return 0; }
 
-// The rename of a file another process has open already fails here.
-int claimFile(const ShortText& from, const ShortText& to) { return renameFile(from, to); }
+// The rename of a file another process has open already fails here. Linux
+// takes no file under a tossers' name: one that stands there is in use.
+int claimFile(const ShortText& from, const ShortText& to) {
+  if (!kLinux) return renameFile(from, to);
+  return fake.files.count(str(from)) != 0 ? kSharingViolation : kFileNotFound;
+}
 
 // Nothing here asks a run to stop part way.
 int stopSignal() { return 0; }

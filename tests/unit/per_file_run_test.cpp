@@ -168,6 +168,7 @@ TEST_F(PerFileRunTest, SpinnerMarksCycleAcrossPacketsAndFiles) {
 }
 
 TEST_F(PerFileRunTest, AppendsOverTheTerminatorAndKeepsTheHeader) {
+  if (!targetAnswers().appendsToPackets) GTEST_SKIP() << "Linux appends to no file under the packet name";
   post("First\r\n");
   std::string before = packetBytes("out.pkt");
   // A header of another day and product: appending must not touch it.
@@ -257,6 +258,7 @@ TEST_F(PerFileRunTest, TextEndingWithAFullPacketOpensNoOther) {
 }
 
 TEST_F(PerFileRunTest, NextInputFileGoesBackToTheNamedPacket) {
+  if (!targetAnswers().appendsToPackets) GTEST_SKIP() << "Linux appends to no file under the packet name";
   std::vector<size_t> sizes = referenceSizes();
   settings.packetSizeBytes = static_cast<int32_t>(58 + sizes[0] - 1);
   post(asInput(30));
@@ -357,6 +359,15 @@ TEST_F(PerFileRunTest, OnlyAPacketIsAppendedTo) {
     putFakeFile(dir + "Junk.PKT", c.bytes);
     int32_t result = post("Hello\r\n", "Junk.PKT");
     std::string after = packetBytes("Junk.PKT");
+    if (!targetAnswers().appendsToPackets) {
+      // Whatever stands under the name stays as it is; the message goes into
+      // a packet of a fresh name, which the console shows.
+      EXPECT_EQ(testing::PrintToString(after), testing::PrintToString(c.bytes));
+      EXPECT_EQ(packetNames(), (std::vector<std::string>{"00000001.pkt", "Junk.PKT"}));
+      EXPECT_EQ(result, static_cast<int32_t>(packetBytes("00000001.pkt").size() - 2));
+      EXPECT_NE(fake.console.find("Name in use, writing: 00000001.pkt"), std::string::npos) << fake.console;
+      continue;
+    }
     EXPECT_EQ(packetNames(), std::vector<std::string>{"Junk.PKT"});
     if (!c.kept) {
       EXPECT_EQ(result, 0);
@@ -380,6 +391,7 @@ TEST_F(PerFileRunTest, OnlyAPacketIsAppendedTo) {
 }
 
 TEST_F(PerFileRunTest, AnEmptyFileBecomesThePacket) {
+  if (!targetAnswers().appendsToPackets) GTEST_SKIP() << "Linux appends to no file under the packet name";
   putFakeFile(dir + "out.pkt", "");
   int32_t result = post("Hello\r\n");
   Packet p = packet("out.pkt");

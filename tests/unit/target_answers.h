@@ -17,13 +17,16 @@ struct TargetAnswers {
   char separator;       ///< what separates the folders of a path
   int heldCode;         ///< the result code of a file another opener holds
   const char* program;  ///< the program's name in the fake's parameter 0
+  /// A file under the packet name is appended to when it is a packet; Linux
+  /// leaves it as it is and writes a packet of a fresh name.
+  bool appendsToPackets;
 };
 
 inline constexpr TargetAnswers kTargetAnswers[] = {
-    {Target::Windows, "/W32", "W32", "\r\n", true, '\\', 32, "QLUME.EXE"},
-    {Target::Os2, "/2", "OS2", "\r\n", true, '\\', 32, "QLUME.EXE"},
-    {Target::Dos, "", "DOS", "\r\n", true, '\\', 32, "QLUME.EXE"},
-    {Target::Linux, "/LNX", "LNX", "\n", false, '/', EWOULDBLOCK, "qlume"},
+    {Target::Windows, "/W32", "W32", "\r\n", true, '\\', 32, "QLUME.EXE", true},
+    {Target::Os2, "/2", "OS2", "\r\n", true, '\\', 32, "QLUME.EXE", true},
+    {Target::Dos, "", "DOS", "\r\n", true, '\\', 32, "QLUME.EXE", true},
+    {Target::Linux, "/LNX", "LNX", "\n", false, '/', EWOULDBLOCK, "qlume", false},
 };
 
 /// This build's row.

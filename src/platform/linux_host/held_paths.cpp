@@ -4,7 +4,6 @@
 #include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -65,40 +64,12 @@ static int openRegularNoFollow(const char* path, int flags, int* fd) {
 
 int openOwnFile(const char* path, int* fd) { return openRegularNoFollow(path, O_RDWR, fd); }
 
-// True when the file was read since it last changed.
-static bool readSinceChanged(int fd) {
-  struct stat st {};
-  if (fstat(fd, &st) != 0) return false;
-  return st.st_atim.tv_sec > st.st_mtim.tv_sec ||
-         (st.st_atim.tv_sec == st.st_mtim.tv_sec && st.st_atim.tv_nsec > st.st_mtim.tv_nsec);
-}
-
-// Sets the change time a second and the access time two seconds back from now:
-// any read from now on leaves the access time past the change time. False when
-// the times cannot be set (a file of another user's).
-static bool markUnread(int fd) {
-  struct timespec now {};
-  clock_gettime(CLOCK_REALTIME, &now);
-  struct timespec times[2] = {now, now};
-  times[0].tv_sec -= 2;
-  times[1].tv_sec -= 1;
-  return futimens(fd, times) == 0;
-}
-
-int renameHeldPath(const char* from, const char* to, ReadCheck check) {
+int renameHeldPath(const char* from, const char* to) {
   int fd = -1;
   int code = openRegularNoFollow(from, O_RDONLY, &fd);
   if (code != 0) return code;
   code = holdOpenedPath(fd, from);
   if (code != 0) return code;
-  // A file read since it last changed may still be open to its reader; one
-  // whose reads cannot be told from now on (another user's) counts as such.
-  bool refused = check == ReadCheck::Refuse && (readSinceChanged(fd) || !markUnread(fd));
-  if (check != ReadCheck::Refuse) markUnread(fd);
-  if (refused) {
-    close(fd);
-    return EWOULDBLOCK;
-  }
   if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) != 0) {
     code = errno;
     // A file system without the flag: a link fails when the name exists.

@@ -17,16 +17,7 @@ int createHeldPath(const char* path, int* fd);
 /// symbolic link (ELOOP) or anything but a regular file (EINVAL) is refused,
 /// and the program's own reads leave its access time as it is.
 int openOwnFile(const char* path, int* fd);
-/// How renameHeldPath treats the file's access time: a tosser opens a packet,
-/// reads it, closes it and only then deletes it by name, so a file read since
-/// it last changed may be about to go.
-enum class ReadCheck {
-  None,
-  Refuse,  ///< EWOULDBLOCK when it was read since it last changed
-};
 /// Gives from the name to, never replacing a file (EEXIST); a file another
 /// opener holds keeps its name (EWOULDBLOCK), as OS/2, DOS and Windows refuse
-/// it; a symbolic link or anything but a regular file keeps it too. The file's
-/// times are set just behind now (access a second before change), so that a
-/// read after the renaming shows.
-int renameHeldPath(const char* from, const char* to, ReadCheck check = ReadCheck::None);
+/// it; a symbolic link or anything but a regular file keeps it too.
+int renameHeldPath(const char* from, const char* to);

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 
@@ -44,6 +45,12 @@ int renameFile(const ShortText& from, const ShortText& to) {
   return renameHeldPath(toCPath(from).chars, toCPath(to).chars);
 }
 
-int claimFile(const ShortText& from, const ShortText& to) {
-  return renameHeldPath(toCPath(from).chars, toCPath(to).chars, ReadCheck::Refuse);
+// A tosser lists the folder, then opens each packet by the name it listed and
+// deletes that name once done, also when the opening failed: a packet taken
+// away from its name and named so again meanwhile is deleted unread. Nothing
+// shows that a tosser has listed a name, so no file under a tossers' name is
+// ever taken; one that stands there is in use.
+int claimFile(const ShortText& from, const ShortText&) {
+  struct stat st {};
+  return lstat(toCPath(from).chars, &st) == 0 ? EWOULDBLOCK : errno;
 }
