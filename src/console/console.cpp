@@ -9,8 +9,9 @@
 // Lines are gathered and go out in one write when a line is left open (the
 // progress line), before the program ends, or when the buffer is full: for many
 // small input files, one write per line would cost more than the posting itself.
-// The longest piece put at once is a ShortText or a usage line, far below the size.
-static char pending[4096];
+// The longest line is a Linux path with each byte escaped (four bytes), and a
+// few words: it fits whole.
+static char pending[kTarget == Target::Linux ? 5 * 4096 : 4096];
 static uint32_t pendingLength = 0;
 
 namespace {
@@ -38,8 +39,8 @@ bool marksInUtf8() {
 /// whole there to be held back.
 uint32_t lineStart = 0;
 bool lineOpen = false;
-/// A progress line held back.
-char held[2048];
+/// A progress line held back (Linux), as long as the longest line.
+char held[kTarget == Target::Linux ? 5 * 4096 : 2048];
 uint32_t heldLength = 0;
 
 /// The UTF-8 form of a mark's code page 437 character; null for a mark that is
@@ -196,13 +197,20 @@ void consoleFlushUnchecked() {
 void consolePut(const ShortText& text) { putBytes(text.chars, text.length); }
 void consolePut(const char* text) { putBytes(text, static_cast<uint32_t>(std::strlen(text))); }
 
-void consolePutName(const ShortText& name) {
+namespace {
+
+void putName(const char* bytes, uint32_t count) {
   if (!kBehaviours.escapedNames) {
-    consolePut(name);
+    putBytes(bytes, count);
     return;
   }
-  consoleEscaped(name.chars, name.length, putBytes);
+  consoleEscaped(bytes, count, putBytes);
 }
+
+}  // namespace
+
+void consolePutName(const ShortText& name) { putName(name.chars, name.length); }
+void consolePutName(const LongText& name) { putName(name.chars, name.length); }
 
 void consolePutMark(uint8_t mark) {
   if (const char* utf8 = marksInUtf8() ? utf8Mark(mark) : nullptr) {
@@ -249,6 +257,14 @@ void consoleLeaveOpen() {
 }
 
 void consoleReport(uint8_t mark, const char* text, const ShortText& name) {
+  closeOpenLine();
+  consoleStatus(mark);
+  consolePut(text);
+  consolePutName(name);
+  consoleLeaveOpen();
+}
+
+void consoleReport(uint8_t mark, const char* text, const LongText& name) {
   closeOpenLine();
   consoleStatus(mark);
   consolePut(text);

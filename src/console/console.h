@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "base/long_text.h"
 #include "base/short_text.h"
 
 // Status marks, as the OEM code page (437) shows their bytes. The console
@@ -28,6 +29,7 @@ void consoleEndLine();
 /// backslashes escaped as ls shows them (\n, \033, \\), so that no name can
 /// move the cursor or forge a line; elsewhere as it is.
 void consolePutName(const ShortText& name);
+void consolePutName(const LongText& name);
 /// Hands bytes to put in pieces, with every control byte and backslash
 /// replaced by its escape as consolePutName shows it.
 void consoleEscaped(const char* bytes, uint32_t count, void (*put)(const char* bytes, uint32_t count));
@@ -39,6 +41,7 @@ void consoleLeaveOpen();
 /// Ends the open line as it stands (its own mark kept) and leaves a report, its
 /// mark, text and a name, open in its place: the file's result mark lands on it.
 void consoleReport(uint8_t mark, const char* text, const ShortText& name);
+void consoleReport(uint8_t mark, const char* text, const LongText& name);
 /// Ends the file's result line: "[" and the mark over the open line's bracket
 /// and mark (the Writing line, or a report in its place), or alone on a line
 /// when none is open.

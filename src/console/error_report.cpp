@@ -60,6 +60,10 @@ void reportFailure(const ShortText& name, const char* reason) {
 
 void reportFailure(const ShortText& name, const ShortText& reason) { writeReport(name.chars, name.length, reason); }
 
+void reportFailure(const LongText& name, int code) { writeReport(name.chars, name.length, failureText(code)); }
+
+void reportFailure(const LongText& name, const char* reason) { writeReport(name.chars, name.length, makeText(reason)); }
+
 void reportFailure(const char* name, uint32_t nameLength, const ShortText& reason) {
   writeReport(name, nameLength, reason);
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "base/long_text.h"
 #include "base/short_text.h"
 
 // The Linux program names every failure on standard error as well, in the
@@ -12,6 +13,9 @@ void reportFailure(const ShortText& name, int code);
 /// "qlume: " + name + ": " + reason; without a name, "qlume: " + reason.
 void reportFailure(const ShortText& name, const char* reason);
 void reportFailure(const ShortText& name, const ShortText& reason);
+/// The same of a path as long as Linux takes.
+void reportFailure(const LongText& name, int code);
+void reportFailure(const LongText& name, const char* reason);
 /// reportFailure of a name longer than a text holds (a path on Linux).
 void reportFailure(const char* name, uint32_t nameLength, const ShortText& reason);
 /// The words reportFailure gives a result code: the system's, or for the

@@ -6,6 +6,7 @@
 
 #include "base/short_text.h"
 #include "packet/packet_records.h"
+#include "platform/target.h"
 #include "text/text_file.h"
 
 /// The kludge lines that open every message of one input file, built once.
@@ -25,7 +26,7 @@ struct FileRun {
   bool packetOpen = false;
   bool begun = false;  ///< the file has readied its first packet
   bool inFirstPacket = false;
-  ShortText runPacketName;
+  PathText runPacketName;
   uint32_t packetSerial = 0;  ///< of the name of the packet rolled over to
   /// Where the first packet's terminator stood when the file began: its first
   /// message goes over it only once the whole file is written.
@@ -64,7 +65,7 @@ struct FileRun {
   int consoleFailure = 0;  ///< result code of a console write that failed
   /// Why the file was not posted, for its report: the file that failed and the
   /// result code, or a reason in words where there is no code.
-  ShortText failedPath;
+  PathText failedPath;
   int failureCode = 0;
   const char* failureReason = nullptr;
 };

@@ -16,7 +16,7 @@ namespace {
 // Finishes or takes back the rolled-over packets of the file a stopped run was
 // writing, as the list in its first packet says; true when none is left
 // waiting. committed: that file's messages were linked in.
-bool settleRollovers(const ShortText& folder, const std::vector<uint32_t>& serials, bool committed) {
+bool settleRollovers(const PathText& folder, const std::vector<uint32_t>& serials, bool committed) {
   bool settled = true;
   for (uint32_t serial : serials) {
     if (committed) {
@@ -34,7 +34,7 @@ bool settleRollovers(const ShortText& folder, const std::vector<uint32_t>& seria
 // writing is finished (linked in) or taken back (cut) along with the packets
 // it rolled over to, then the packet gets its .pkt name; an empty one goes, one
 // that is no packet stays as it is.
-void putFirstPacketBack(const ShortText& folder, const ShortText& name, FileHandle file) {
+void putFirstPacketBack(const PathText& folder, const PathText& name, FileHandle file) {
   uint32_t size = 0;
   if (fileSize(file, &size) != 0 || size > kLargestPacket) {
     closeFile(file);
@@ -68,10 +68,10 @@ void putFirstPacketBack(const ShortText& folder, const ShortText& name, FileHand
 // A rolled-over packet of a stopped run is settled through the first packet it
 // names: when that is left too, putting it back settles this one; when it is
 // gone, the file that wrote this one was never linked in.
-void putRolledOverBack(const ShortText& folder, const ShortText& name, FileHandle file) {
+void putRolledOverBack(const PathText& folder, const ShortText& name, FileHandle file) {
   uint32_t size = 0;
   uint32_t start = 0;
-  ShortText startName;
+  PathText startName;
   bool named = fileSize(file, &size) == 0 && size <= kLargestPacket && readStartName(file, size, &start, &startName);
   closeFile(file);
   if (named) {
@@ -88,7 +88,7 @@ void putRolledOverBack(const ShortText& folder, const ShortText& name, FileHandl
   deleteFile(folder + name);
 }
 
-void putBack(const ShortText& folder, const ShortText& name) {
+void putBack(const PathText& folder, const ShortText& name) {
   bool working = isWorkingName(name);
   if (!working && !isPendingName(name)) return;
   FileHandle file;
@@ -103,7 +103,7 @@ void putBack(const ShortText& folder, const ShortText& name) {
 
 }  // namespace
 
-void putLeftoversBack(const ShortText& packetDir) {
+void putLeftoversBack(const PathText& packetDir) {
   // Every name is looked at, whatever its case: which ones count is decided
   // here. Each is put back as the search finds it, however many there are; the
   // names it gets are of no interest to the search, and one it took already

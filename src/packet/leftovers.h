@@ -3,7 +3,7 @@
 // working name (.qlw), and the packets the file it was writing rolled over to
 // under their pending names (.qlp), where no tosser takes them. The next run
 // that writes there puts them back before it writes.
-#include "base/short_text.h"
+#include "platform/target.h"
 
 /// Puts back every leftover in the packet folder that no live run holds: the
 /// file its run was writing is finished when it was linked in, else taken back
@@ -12,4 +12,4 @@
 /// terminator. An empty one goes, one that is no packet or too large to be one
 /// stays as it is. Uses the directory search, so it runs before the input files
 /// are searched.
-void putLeftoversBack(const ShortText& packetDir);
+void putLeftoversBack(const PathText& packetDir);

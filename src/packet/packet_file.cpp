@@ -30,9 +30,9 @@ constexpr const char* kNameTakenReport = "Name taken meanwhile, packet named: ";
 struct FirstPacket {
   bool open = false;
   FileHandle file;
-  ShortText asked;        ///< the packet name the input files ask for
-  ShortText name;         ///< the name it gets when the run is done
-  ShortText working;      ///< the name it is held under
+  PathText asked;         ///< the packet name the input files ask for
+  PathText name;          ///< the name it gets when the run is done
+  PathText working;       ///< the name it is held under
   bool wasEmpty = false;  ///< created by the run, or an empty file before it
   bool created = false;
   uint32_t end = 0;  ///< where its terminator starts
@@ -61,7 +61,7 @@ Taking failedTaking(int code) {
 
 // Takes a name that is its own working name (no tossers' name): the file under
 // it, held, or a new one.
-Taking takeOwnName(const ShortText& path, FileHandle* file) {
+Taking takeOwnName(const PathText& path, FileHandle* file) {
   for (int tries = 0; tries < kTakeTries; ++tries) {
     int code = openHeldFile(path, file);
     if (code == 0) return Taking::Opened;
@@ -82,7 +82,7 @@ Taking takeOwnName(const ShortText& path, FileHandle* file) {
 // open (a tosser reading it); a packet under the name that a tosser took first
 // leaves nothing to append to, and a new one is made under the working name,
 // never over a file that exists.
-Taking takeTossersName(const ShortText& path, const ShortText& working, FileHandle* file) {
+Taking takeTossersName(const PathText& path, const PathText& working, FileHandle* file) {
   int refusals = 0;
   for (int tries = 0; tries < kTakeTries; ++tries) {
     int code = claimFile(path, working);
@@ -93,7 +93,7 @@ Taking takeTossersName(const ShortText& path, const ShortText& working, FileHand
       // Put back meanwhile by a run that puts leftovers back: take it again.
       if (fault == FileFault::Missing) continue;
       // Still open for a reader: it is the reader's. Anything else: not ours.
-      giveNameBack(makeText(""), working, path, false, nullptr);
+      giveNameBack(PathText(), working, path, false, nullptr);
       return fault == FileFault::Held ? Taking::NameInUse : failedTaking(opened);
     }
     FileFault fault = fileFault(code);
@@ -114,11 +114,11 @@ Taking takeTossersName(const ShortText& path, const ShortText& working, FileHand
 }
 
 // Replaces name with a fresh generated one.
-void drawFreshName(ShortText& name) { newPacketName(name); }
+void drawFreshName(PathText& name) { newPacketName(name); }
 
 // Ends the open line as it stands and leaves a report open in its place, for
 // the file's result mark.
-void reportOpen(uint8_t mark, const char* text, const ShortText& name) { consoleReport(mark, text, shownName(name)); }
+void reportOpen(uint8_t mark, const char* text, const PathText& name) { consoleReport(mark, text, shownName(name)); }
 
 // Writes the header and a terminator into the open, empty packet file.
 bool startPacket(FileHandle file, FileRun& run) {
@@ -137,19 +137,19 @@ void dropFirstPacket() {
 // Takes the run's first packet under the name the files ask for; a fresh
 // generated name when another run or a reader has that one.
 bool takeFirstPacket(FileRun& run, const RunSettings& settings) {
-  ShortText asked = run.runPacketName;
+  PathText asked = run.runPacketName;
   if (isReservedName(asked)) {
     reportOpen(kMarkFailed, "Name kept for packets being written, not used: ", settings.packetDir + asked);
     run.failedPath = settings.packetDir + asked;
     run.failureReason = "name kept for packets being written, not used";
     return false;
   }
-  ShortText name = asked;
+  PathText name = asked;
   Taking taken = Taking::NameInUse;
   for (int draws = 0; draws <= kNameDraws && taken == Taking::NameInUse; ++draws) {
     if (draws > 0) drawFreshName(name);
-    ShortText path = settings.packetDir + name;
-    ShortText working = settings.packetDir + workingName(name);
+    PathText path = settings.packetDir + name;
+    PathText working = settings.packetDir + workingName(name);
     taken = path == working ? takeOwnName(path, &first.file) : takeTossersName(path, working, &first.file);
   }
   if (taken == Taking::NameInUse) {
@@ -207,7 +207,7 @@ bool restoreTerminator(FileHandle file, uint32_t end) {
   return truncateFile(file, end) == 0 && truncateFile(file, end + 2) == 0;
 }
 
-ShortText pendingPath(const ShortText& folder, uint32_t serial) { return folder + pendingName(packetNameOf(serial)); }
+PathText pendingPath(const PathText& folder, uint32_t serial) { return folder + pendingName(packetNameOf(serial)); }
 
 // Ends a packet the file rolled over to: behind its terminator the name of the
 // packet the file started in, then it is closed.
@@ -221,7 +221,7 @@ bool leaveRolledOver(FileRun& run) {
 
 }  // namespace
 
-ShortText packetPath(const FileRun& run, const RunSettings& settings) { return settings.packetDir + run.runPacketName; }
+PathText packetPath(const FileRun& run, const RunSettings& settings) { return settings.packetDir + run.runPacketName; }
 
 bool openPacket(FileRun& run, const RunSettings& settings) {
   if (!run.begun) {
@@ -330,7 +330,7 @@ void publishPackets(const RunSettings& settings) {
     deleteFile(first.working);
     return;
   }
-  ShortText working = workingName(first.name);
+  PathText working = workingName(first.name);
   if (working == first.name) return;
   ShortText given;
   if (!giveNameBack(settings.packetDir, working, first.name, true, &given) && given.length > 0) {
@@ -347,7 +347,7 @@ bool mendPacket(FileHandle file, uint32_t size, uint32_t* end) {
   return true;
 }
 
-bool giveNameBack(const ShortText& folder, const ShortText& working, const ShortText& name, bool freshIfTaken,
+bool giveNameBack(const PathText& folder, const PathText& working, const PathText& name, bool freshIfTaken,
                   ShortText* given) {
   if (given != nullptr) given->length = 0;
   if (working == name) return true;
@@ -356,17 +356,18 @@ bool giveNameBack(const ShortText& folder, const ShortText& working, const Short
   if (fileFault(code) != FileFault::Exists || !freshIfTaken) return false;
   // Another program wrote a packet of that name meanwhile: this one keeps a
   // fresh name rather than overwriting it.
-  ShortText fresh = name;
+  PathText fresh = name;
   for (int draws = 0; draws < kNameDraws; ++draws) {
     drawFreshName(fresh);
     code = renameFile(folder + working, folder + fresh);
-    if (code == 0 && given != nullptr) *given = fresh;
+    // A fresh name is a generated one: it fits a ShortText.
+    if (code == 0 && given != nullptr) *given = makeText(fresh.chars, fresh.length);
     if (code == 0 || fileFault(code) != FileFault::Exists) break;
   }
   return false;
 }
 
-int publishRolledOver(const ShortText& folder, uint32_t serial, ShortText* given) {
+int publishRolledOver(const PathText& folder, uint32_t serial, ShortText* given) {
   given->length = 0;
   ShortText name = packetNameOf(serial);
   ShortText pending = pendingName(name);
@@ -375,7 +376,7 @@ int publishRolledOver(const ShortText& folder, uint32_t serial, ShortText* given
   if (code != 0) return code;
   uint32_t size = 0;
   uint32_t start = 0;
-  ShortText startName;
+  PathText startName;
   code = fileSize(file, &size);
   if (code == 0 && readStartName(file, size, &start, &startName)) code = truncateFile(file, start);
   closeFile(file);

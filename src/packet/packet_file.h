@@ -14,7 +14,7 @@
 #include "platform/platform.h"
 
 /// packetDir + the run's current packet name.
-ShortText packetPath(const FileRun& run, const RunSettings& settings);
+PathText packetPath(const FileRun& run, const RunSettings& settings);
 /// Readies the packet the file writes next: for its first packet the run's
 /// first packet, taken when the run has none yet; after a rollover a new packet
 /// under its pending name. False when that cannot be done (reported where the
@@ -52,10 +52,10 @@ bool mendPacket(FileHandle file, uint32_t size, uint32_t* end);
 /// Renames folder + working to folder + name; true when it got that name. A
 /// name taken meanwhile is never replaced: with freshIfTaken the packet gets a
 /// fresh generated name instead, stored in *given.
-bool giveNameBack(const ShortText& folder, const ShortText& working, const ShortText& name, bool freshIfTaken,
+bool giveNameBack(const PathText& folder, const PathText& working, const PathText& name, bool freshIfTaken,
                   ShortText* given);
 /// Gives a packet an input file rolled over to, which waits under its pending
 /// name, its name: its record is cut and it is renamed. 0 or the result code
 /// of what failed; FileFault::Held while another run looks at it. *given is the
 /// fresh name it got when its own was taken meanwhile, else empty.
-int publishRolledOver(const ShortText& folder, uint32_t serial, ShortText* given);
+int publishRolledOver(const PathText& folder, uint32_t serial, ShortText* given);

@@ -35,7 +35,7 @@ char* messageBuffer(uint32_t size) {
 }
 
 // Notes why the file is not posted: the file that failed and how.
-void noteFailure(FileRun& run, const ShortText& path, int code, const char* reason = nullptr) {
+void noteFailure(FileRun& run, const PathText& path, int code, const char* reason = nullptr) {
   if (run.failedPath.length > 0 || run.failureReason != nullptr) return;  // the first cause counts
   run.failedPath = path;
   run.failureCode = code;
@@ -114,7 +114,7 @@ int32_t writePacket(FileRun& run, const RunSettings& settings) {
 }
 
 // Posts the text; the bytes written, 0 when nothing was posted.
-int32_t postText(FileRun& run, const ShortText& inputPath, InputSource source, const RunSettings& settings) {
+int32_t postText(FileRun& run, const PathText& inputPath, InputSource source, const RunSettings& settings) {
   // The memory test asks for the message limit and 512 bytes; the larger buffer
   // is then checked by its allocation. Every file of a run asks for the same:
   // once a file got as far as the run's first packet, the answer stands.
@@ -162,7 +162,8 @@ int32_t postText(FileRun& run, const ShortText& inputPath, InputSource source, c
 
 }  // namespace
 
-int32_t processFile(ShortText inputPath, ShortText packetName, const RunSettings& settings, InputSource source) {
+int32_t processFile(const PathText& inputPath, const PathText& packetName, const RunSettings& settings,
+                    InputSource source) {
   FileRun run;
   run.runPacketName = packetName;
   run.messageLimit = static_cast<uint32_t>(settings.messageSizeKb) * 1024 - kPacketHeaderSize;

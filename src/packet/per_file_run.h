@@ -15,5 +15,5 @@ enum class InputSource { File, StandardInput };
 /// Posts one input text into packetDir + packetName and the packets it rolls
 /// over to. Returns the bytes written over all its packets, 0 when nothing was
 /// posted (and then no packet differs from before the call).
-int32_t processFile(ShortText inputPath, ShortText packetName, const RunSettings& settings,
+int32_t processFile(const PathText& inputPath, const PathText& packetName, const RunSettings& settings,
                     InputSource source = InputSource::File);

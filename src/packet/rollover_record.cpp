@@ -77,17 +77,17 @@ bool readRolloverList(FileHandle file, uint32_t size, uint32_t* start, std::vect
   return true;
 }
 
-bool writeStartName(FileHandle file, uint32_t position, const ShortText& working) {
+bool writeStartName(FileHandle file, uint32_t position, const PathText& working) {
   std::vector<uint8_t> payload(working.chars, working.chars + working.length);
   return writeRecord(file, position, kNameMark, payload);
 }
 
-bool readStartName(FileHandle file, uint32_t size, uint32_t* start, ShortText* working) {
+bool readStartName(FileHandle file, uint32_t size, uint32_t* start, PathText* working) {
   std::vector<uint8_t> payload;
   if (!readRecord(file, size, kNameMark, start, &payload) || payload.empty() ||
       payload.size() > sizeof working->chars) {
     return false;
   }
-  *working = makeText(reinterpret_cast<const char*>(payload.data()), payload.size());
+  *working = makePath(reinterpret_cast<const char*>(payload.data()), payload.size());
   return true;
 }

@@ -8,6 +8,7 @@
 
 #include "base/short_text.h"
 #include "platform/platform.h"
+#include "platform/target.h"
 
 /// Writes count bytes at position; false when fewer were stored.
 bool writeBytesAt(FileHandle file, uint32_t position, const void* bytes, uint32_t count);
@@ -24,7 +25,7 @@ bool readRolloverList(FileHandle file, uint32_t size, uint32_t* start, std::vect
 
 /// In a packet the input file rolled over to, once it is full or the text
 /// ended: the name the packet the file started in is written under.
-bool writeStartName(FileHandle file, uint32_t position, const ShortText& working);
+bool writeStartName(FileHandle file, uint32_t position, const PathText& working);
 /// The name the file of size bytes ends in; *start is where it starts. False
 /// when the file ends in none.
-bool readStartName(FileHandle file, uint32_t size, uint32_t* start, ShortText* working);
+bool readStartName(FileHandle file, uint32_t size, uint32_t* start, PathText* working);

@@ -11,10 +11,10 @@ using MessageSizeKb = std::conditional_t<kTarget == Target::Dos, uint16_t, int32
 
 /// Everything the command line sets, with its defaults; filled once, then only read.
 struct RunSettings {
-  ShortText inputMask;
-  ShortText packetName;
+  PathText inputMask;
+  PathText packetName;
   ShortText areaTag;
-  ShortText packetDir;
+  PathText packetDir;
   ShortText fromName;
   ShortText fromMsgIdAddress;
   ShortText fromAddress;

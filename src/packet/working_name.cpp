@@ -4,15 +4,17 @@
 
 namespace {
 
-bool endsWithFolded(const ShortText& name, const char* extension) {
+template <class Text>
+bool endsWithFolded(const Text& name, const char* extension) {
   if (name.length < 4) return false;
   return lowerCase(makeText(name.chars + name.length - 4, 4)) == extension;
 }
 
 // name with its last four characters replaced by extension, in upper case
 // where the extension it replaces ends in a capital.
-ShortText withExtension(const ShortText& name, const char* extension) {
-  ShortText result = makeText(name.chars, name.length - 4);
+template <class Text>
+Text withExtension(const Text& name, const char* extension) {
+  Text result = textOf<Text>(name.chars, name.length - 4);
   ShortText tail = makeText(extension);
   bool upper = name.chars[name.length - 1] >= 'A' && name.chars[name.length - 1] <= 'Z';
   return result + (upper ? upperCase(tail) : tail);
@@ -20,16 +22,46 @@ ShortText withExtension(const ShortText& name, const char* extension) {
 
 }  // namespace
 
-ShortText workingName(const ShortText& packetName) {
+template <class Text>
+Text workingName(const Text& packetName) {
   return endsWithFolded(packetName, ".pkt") ? withExtension(packetName, ".qlw") : packetName;
 }
 
-bool isWorkingName(const ShortText& name) { return endsWithFolded(name, ".qlw"); }
+template <class Text>
+bool isWorkingName(const Text& name) {
+  return endsWithFolded(name, ".qlw");
+}
 
-ShortText finishedName(const ShortText& workingName) { return withExtension(workingName, ".pkt"); }
+template <class Text>
+Text finishedName(const Text& workingName) {
+  return withExtension(workingName, ".pkt");
+}
 
-ShortText pendingName(const ShortText& packetName) { return withExtension(packetName, ".qlp"); }
+template <class Text>
+Text pendingName(const Text& packetName) {
+  return withExtension(packetName, ".qlp");
+}
 
-bool isPendingName(const ShortText& name) { return endsWithFolded(name, ".qlp"); }
+template <class Text>
+bool isPendingName(const Text& name) {
+  return endsWithFolded(name, ".qlp");
+}
 
-bool isReservedName(const ShortText& name) { return isWorkingName(name) || isPendingName(name); }
+template <class Text>
+bool isReservedName(const Text& name) {
+  return isWorkingName(name) || isPendingName(name);
+}
+
+// Names found in a folder, and paths.
+template ShortText workingName(const ShortText&);
+template LongText workingName(const LongText&);
+template bool isWorkingName(const ShortText&);
+template bool isWorkingName(const LongText&);
+template ShortText finishedName(const ShortText&);
+template LongText finishedName(const LongText&);
+template ShortText pendingName(const ShortText&);
+template LongText pendingName(const LongText&);
+template bool isPendingName(const ShortText&);
+template bool isPendingName(const LongText&);
+template bool isReservedName(const ShortText&);
+template bool isReservedName(const LongText&);

@@ -5,24 +5,32 @@
 // .pkt name back only once the run that writes it is done. A packet that an
 // input file rolls over to waits under the extension .qlp until that file is
 // done: a file that fails or is killed leaves none of its packets behind.
+// Each works on a ShortText (a name a folder holds) or a LongText (a Linux path).
+#include "base/long_text.h"
 #include "base/short_text.h"
 
 /// The name a packet of this name is written under: for a name that ends in
 /// ".pkt" (any case) the same name ending in ".qlw" (".QLW" after ".PKT" and
 /// any extension ending in a capital); any
 /// other name is its own.
-ShortText workingName(const ShortText& packetName);
+template <class Text>
+Text workingName(const Text& packetName);
 /// True when name ends in ".qlw" (any case): a packet that is being written, or
 /// what a stopped run left.
-bool isWorkingName(const ShortText& name);
+template <class Text>
+bool isWorkingName(const Text& name);
 /// The packet name a working name stands for: ".qlw" becomes ".pkt" (".QLW"
 /// becomes ".PKT").
-ShortText finishedName(const ShortText& workingName);
+template <class Text>
+Text finishedName(const Text& workingName);
 /// The name a rolled-over packet of a generated name waits under until its
 /// input file is done: ".pkt" becomes ".qlp" (".PKT" becomes ".QLP").
-ShortText pendingName(const ShortText& packetName);
+template <class Text>
+Text pendingName(const Text& packetName);
 /// True when name ends in ".qlp" (any case).
-bool isPendingName(const ShortText& name);
+template <class Text>
+bool isPendingName(const Text& name);
 /// True for a name the program keeps for its own packets in the making: a
 /// packet of the user's cannot be named so.
-bool isReservedName(const ShortText& name);
+template <class Text>
+bool isReservedName(const Text& name);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "base/short_text.h"
+#include "platform/target.h"
 
 /// Result code of a read that delivered fewer bytes than one record.
 inline constexpr int kShortRead = 100;
@@ -53,6 +54,8 @@ ShortText paramStr(int n);
 const char* paramWhole(int n);
 
 // ---- files -----------------------------------------------------------------
+// Paths are PathTexts (platform/target.h): as long as the system takes them on
+// Linux, 255 bytes on the other targets.
 
 /// An open file; the value means something to the platform only.
 struct FileHandle {
@@ -64,11 +67,11 @@ inline constexpr int kStateFileMode = 2;
 /// Sets the mode in which openExistingFile opens files for the rest of the run.
 void setFileOpenMode(int mode);
 /// Opens an existing file with the mode set by setFileOpenMode.
-int openExistingFile(const ShortText& path, FileHandle* file);
+int openExistingFile(const PathText& path, FileHandle* file);
 /// Creates a file for reading and writing; an existing one is emptied.
-int createFile(const ShortText& path, FileHandle* file);
+int createFile(const PathText& path, FileHandle* file);
 /// Opens a text for reading, with the target's sharing rules for input texts.
-int openTextFile(const ShortText& path, FileHandle* file);
+int openTextFile(const PathText& path, FileHandle* file);
 /// Opens standard input for reading as a text, read as it comes (Linux only:
 /// the other targets answer with a code that it cannot be opened).
 int openStandardInput(FileHandle* file);
@@ -91,7 +94,7 @@ int fileSize(FileHandle file, uint32_t* size);
 /// Cuts the file (or extends it) to size bytes; the position is then size.
 int truncateFile(FileHandle file, uint32_t size);
 int closeFile(FileHandle file);
-int deleteFile(const ShortText& path);
+int deleteFile(const PathText& path);
 
 /// What a failed opening, creation or renaming ran into, read from the target's result code.
 enum class FileFault { Other, Missing, Exists, Held, NotAFile };
@@ -100,27 +103,28 @@ FileFault fileFault(int code);
 
 /// Creates a file for reading and writing and holds it (no other opener gets it while it is open);
 /// fails, leaving the existing file untouched, when the name exists.
-int createNewFile(const ShortText& path, FileHandle* file);
+int createNewFile(const PathText& path, FileHandle* file);
 /// Opens an existing file for reading and writing and holds it: fails (FileFault::Held) while another
 /// process holds it, and keeps every other opener out until it is closed.
-int openHeldFile(const ShortText& path, FileHandle* file);
+int openHeldFile(const PathText& path, FileHandle* file);
 /// Gives a file a new name; fails when `to` exists (never replaces a file) or `from` is gone.
-int renameFile(const ShortText& from, const ShortText& to);
+int renameFile(const PathText& from, const PathText& to);
 /// Renames like renameFile a file that no other process may have open: fails
 /// (FileFault::Held) while another opener has it. On Linux, where a tosser
 /// that listed the folder and will delete the name it listed cannot be seen,
 /// it renames nothing: a file under the name is always held (FileFault::Held),
 /// and a missing one is FileFault::Missing.
-int claimFile(const ShortText& from, const ShortText& to);
+int claimFile(const PathText& from, const PathText& to);
 
 // ---- directory search ------------------------------------------------------
 
 /// Starts a search over mask (wildcards in the last component) with the target's
-/// attribute set; hidden files and directories never match (on Linux a name
+/// attribute set (a name found is at most 255 bytes on every target, as
+/// NAME_MAX is on Linux); hidden files and directories never match (on Linux a name
 /// that starts with a dot is found by a mask that starts with one, as a
 /// shell's wildcard finds it). True with *name set
 /// (no directory) when a match was found.
-bool findFirst(const ShortText& mask, ShortText* name);
+bool findFirst(const PathText& mask, ShortText* name);
 /// The next match of the search findFirst started; false when none is left.
 bool findNext(ShortText* name);
 /// Starts a listing of every file of folder (given with its trailing separator;
@@ -129,24 +133,24 @@ bool findNext(ShortText* name);
 /// one at a time, so the caller decides which names count. True with *name set
 /// when the folder holds a file. A listing runs beside a search; a new listing
 /// ends the running one. Files renamed while it runs may be missed or repeated.
-bool listFirst(const ShortText& folder, ShortText* name);
+bool listFirst(const PathText& folder, ShortText* name);
 /// The next file of the listing listFirst started; false when none is left.
 bool listNext(ShortText* name);
 
 // ---- paths -----------------------------------------------------------------
 
 /// The full path of a relative path or mask, in the target's form.
-ShortText expandPath(const ShortText& path);
+PathText expandPath(const PathText& path);
 /// The folder that keeps the state file, with its trailing separator: on
 /// Windows, OS/2 and DOS the running program's folder (from parameter 0); on
 /// Linux the user's state folder ($XDG_STATE_HOME/qlume/, else
 /// ~/.local/state/qlume/), made private when missing. A result code; *folder
 /// names the folder also when the code is not 0.
-int stateFolder(ShortText* folder);
+int stateFolder(PathText* folder);
 /// 0 when the folder belongs to the user and no one else may write to it, else
 /// the code that says why not. Linux only: on the other targets every folder
 /// is the user's and the answer is 0.
-int checkPrivateFolder(const ShortText& folder);
+int checkPrivateFolder(const PathText& folder);
 
 // ---- clock and idle --------------------------------------------------------
 

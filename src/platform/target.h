@@ -1,7 +1,10 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
+#include "base/long_text.h"
 #include "base/short_text.h"
 
 /// The targets one source tree builds for: Windows, OS/2, DOS and Linux.
@@ -20,6 +23,17 @@ inline constexpr TargetTexts kTargetTexts = kTarget == Target::Windows ? TargetT
                                             : kTarget == Target::Os2   ? TargetTexts{"OS2", "/2"}
                                             : kTarget == Target::Dos   ? TargetTexts{"DOS", ""}
                                                                        : TargetTexts{"LNX", "/LNX"};
+
+/// A path as the target takes one: as long as Linux allows (PATH_MAX less its
+/// NUL), 255 bytes on Windows, OS/2 and DOS, whose programs keep a longer
+/// path's first 255 bytes.
+using PathText = std::conditional_t<kTarget == Target::Linux, LongText, ShortText>;
+/// The most bytes a path holds.
+inline constexpr uint32_t kPathRoom = kTextRoom<PathText>;
+/// The path of n bytes, cut to what a path holds.
+inline PathText makePath(const char* bytes, size_t n) { return textOf<PathText>(bytes, n); }
+/// The path of a NUL-terminated string, cut to what a path holds.
+inline PathText makePath(const char* s) { return textOf<PathText>(s, std::strlen(s)); }
 
 /// What separates the folders of a path: '/' on Linux, '\\' elsewhere.
 inline constexpr char kPathSeparator = kTarget == Target::Linux ? '/' : '\\';
@@ -44,7 +58,7 @@ struct TargetBehaviours {
   bool valueInNextWord;     ///< a switch letter alone takes the next word as its value
   bool userStateFolder;     ///< the state file in the user's state folder, not beside the program
   bool utcStamps;           ///< stamps count UTC seconds, each message dated in the zone of its instant
-  bool longPathsRefused;    ///< a path longer than a text holds is refused by name, never cut
+  bool longPathsRefused;    ///< a path longer than a path text holds is refused by name, never cut
   /// A text named by a path is a regular file, so a read that gives less than
   /// asked is the last; where it may be a device (CON) reading goes on to the end.
   bool shortReadEndsText;

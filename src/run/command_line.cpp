@@ -166,7 +166,10 @@ bool namesPacket(const ShortText& word) {
 // ".pkt", the packet name; "-" is standard input. Each may come only once.
 void takeWord(int index, const ShortText& word, bool* packetNameGiven) {
   if (namesPacket(word)) {
-    if (*packetNameGiven) fatalError(makeText("Two packet names: ") + settings.packetName + ", " + word);
+    if (*packetNameGiven) {
+      const PathText& first = settings.packetName;
+      fatalError(makeText("Two packet names: ") + makeText(first.chars, first.length) + ", " + word);
+    }
     if (paramWhole(index) != nullptr) refuseLongWord(word, paramWhole(index));
     settings.packetName = word;
     *packetNameGiven = true;

@@ -58,11 +58,11 @@ void answerInfoOption() {
 
 // The state file's folder cannot be made or the file cannot be opened: on
 // Linux standard error names it, its cause, and where the folder comes from.
-[[noreturn]] void stateFileFailed(const ShortText& path, int code) {
+[[noreturn]] void stateFileFailed(const PathText& path, int code) {
   ShortText cause = failureText(code);
   if (kBehaviours.userStateFolder)
     cause = cause + " (the state folder: $XDG_STATE_HOME/qlume, else ~/.local/state/qlume)";
-  fatalError(makeText("Can't create tempfile"), path, cause);
+  fatalError(makeText("Can't create tempfile"), path.chars, path.length, cause);
 }
 
 // A run that ends through a failed operation gives its packets their names
@@ -120,7 +120,7 @@ void startUp() {
   parseCommandLine();
 }
 
-void postFile(const ShortText& inputPath, const ShortText& foundName, InputSource source = InputSource::File) {
+void postFile(const PathText& inputPath, const ShortText& foundName, InputSource source = InputSource::File) {
   lastIdleTick = tickCount();
   consoleStatus(kMarkDone);
   consolePut("Processing: ");
@@ -145,7 +145,7 @@ bool paramTooLong(int index) { return kBehaviours.longPathsRefused && paramWhole
 
 // Searches the input of parameter index: true with its first match, and for
 // standard input; false when it names nothing that can be posted.
-bool findInput(int index, ShortText* mask, ShortText* foundName) {
+bool findInput(int index, PathText* mask, ShortText* foundName) {
   if (isStandardInput(index)) return true;
   if (paramTooLong(index)) return false;
   *mask = expandPath(paramStr(index));
@@ -183,7 +183,7 @@ void inputNotFound(int index) {
 
 // Linux: a match whose path is longer than a path text holds is not posted,
 // named whole, rather than cut into the path of another file.
-bool matchTooLong(const ShortText& directory, const ShortText& foundName) {
+bool matchTooLong(const PathText& directory, const ShortText& foundName) {
   if (!kBehaviours.longPathsRefused || directory.length + foundName.length <= 255) return false;
   char whole[2 * 255];
   std::memcpy(whole, directory.chars, directory.length);
@@ -199,13 +199,13 @@ bool matchTooLong(const ShortText& directory, const ShortText& foundName) {
 }
 
 // Posts every file the input of parameter index names, its first match found.
-void postInput(int index, const ShortText& mask, ShortText foundName) {
+void postInput(int index, const PathText& mask, ShortText foundName) {
   if (isStandardInput(index)) {
     stopIfAsked();
-    postFile(makeText(kStandardInputName), makeText(kStandardInputName), InputSource::StandardInput);
+    postFile(makePath(kStandardInputName), makeText(kStandardInputName), InputSource::StandardInput);
     return;
   }
-  ShortText directory = directoryPart(mask);
+  PathText directory = directoryPart(mask);
   do {
     stopIfAsked();
     if (!matchTooLong(directory, foundName)) postFile(directory + foundName, foundName);

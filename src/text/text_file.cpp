@@ -241,7 +241,7 @@ int readyText(TextFile& text, int code) {
 
 }  // namespace
 
-int openText(TextFile& text, const ShortText& path) {
+int openText(TextFile& text, const PathText& path) {
   text = TextFile{};
   return readyText(text, openTextFile(path, &text.file));
 }

@@ -28,7 +28,7 @@ inline constexpr uint32_t kMaxTextLine = 255;
 inline constexpr uint32_t kTextLinesSlack = kMaxTextLine + 1 + 64;
 
 /// Opens path for reading with the read buffer (allocated for the first text); a result code.
-int openText(TextFile& text, const ShortText& path);
+int openText(TextFile& text, const PathText& path);
 /// Opens standard input as openText opens a file; a result code.
 int openStandardText(TextFile& text);
 /// True at the physical end of the file and when the next byte is Ctrl-Z.

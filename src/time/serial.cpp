@@ -18,8 +18,8 @@ uint32_t nextSerial() {
 
 ShortText packetNameOf(uint32_t serial) { return hexText(serial, 8) + ".pkt"; }
 
-uint32_t newPacketName(ShortText& name) {
-  ShortText candidate = name;
+uint32_t newPacketName(PathText& name) {
+  PathText candidate = name;
   while (candidate == name) candidate = packetNameOf(nextSerial());
   name = candidate;
   return serialState;

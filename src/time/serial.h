@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "base/short_text.h"
+#include "platform/target.h"
 #include "time/timestamp.h"
 
 /// State of the generator behind MSGID serials and packet names.
@@ -19,4 +20,4 @@ uint32_t nextSerial();
 ShortText packetNameOf(uint32_t serial);
 /// Replaces name with a fresh packet name that differs from it exactly, and
 /// returns the serial it was made of.
-uint32_t newPacketName(ShortText& name);
+uint32_t newPacketName(PathText& name);

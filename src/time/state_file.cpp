@@ -12,7 +12,7 @@
 #include "text/path_parts.h"
 #include "time/timestamp.h"
 
-ShortText stateDir;
+PathText stateDir;
 
 namespace {
 
@@ -23,7 +23,7 @@ bool stateOpen = false;
 // What the file's first record holds now, as this run read or wrote it.
 Timestamp storedTimestamp = 0;
 
-ShortText stateFilePath() { return stateDir + kStateFileName; }
+PathText stateFilePath() { return stateDir + kStateFileName; }
 
 void storeLittleEndian(int32_t value, uint8_t bytes[4]) {
   uint32_t v = static_cast<uint32_t>(value);
@@ -43,7 +43,7 @@ int writeRecord(FileHandle file, Timestamp value) {
 // One line that names the file and what stopped the run; the run ends before
 // it has changed anything.
 // On Linux standard error names it too, with why in a few words.
-[[noreturn]] void stopAtStateFile(const char* what, const ShortText& name, int code, const char* why) {
+[[noreturn]] void stopAtStateFile(const char* what, const PathText& name, int code, const char* why) {
   consoleStatus(kMarkFailed);
   consolePut(what);
   consolePutName(shownName(name));
@@ -57,8 +57,8 @@ int writeRecord(FileHandle file, Timestamp value) {
 // name, never over a file that is there; a result code. A new name left by a
 // run stopped while making it is taken over; one that another run is making
 // now answers Held.
-int makeStateFile(const ShortText& name) {
-  ShortText made = stateDir + kNewStateFileName;
+int makeStateFile(const PathText& name) {
+  PathText made = stateDir + kNewStateFileName;
   FileHandle file;
   int code = createNewFile(made, &file);
   if (code != 0 && fileFault(code) == FileFault::Exists) code = openHeldFile(made, &file);
@@ -76,7 +76,7 @@ int makeStateFile(const ShortText& name) {
 
 // Opens the state file held, making it when it is missing; waits while
 // another run holds it or makes it. A result code: 0, or what stood in the way.
-int openStateFile(const ShortText& name) {
+int openStateFile(const PathText& name) {
   for (int polls = 0;; ++polls) {
     int code = openHeldFile(name, &stateFile);
     if (code == 0) return 0;
@@ -114,7 +114,7 @@ bool readStateFile() {
     stateOpen = false;
     closeFile(stateFile);
   }
-  ShortText name = stateFilePath();
+  PathText name = stateFilePath();
   stateFileFault = openStateFile(name);
   if (stateFileFault != 0) return false;
   stateOpen = true;

@@ -1,5 +1,6 @@
 #pragma once
 #include "base/short_text.h"
+#include "platform/target.h"
 
 /// The state file's name, in the state folder.
 inline constexpr const char* kStateFileName = "Q$Lume.$$$";
@@ -10,7 +11,7 @@ inline constexpr const char* kNewStateFileName = "Q$Lume.new";
 /// The folder that keeps the state file, with its trailing separator: the
 /// program's folder on Windows, OS/2 and DOS, the user's state folder on Linux.
 /// findStateFolder sets it.
-extern ShortText stateDir;
+extern PathText stateDir;
 
 /// While another run holds the state file, a run looks again this often...
 inline constexpr int32_t kStateFilePollMilliseconds = 250;

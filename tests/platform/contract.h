@@ -51,15 +51,15 @@ const T& thisLayer(const PerLayer<T>& answers) {
 
 /// A path of a table, written with the backslashes of OS/2, DOS and Windows, in
 /// the layer's form: POSIX separates with '/'.
-inline ShortText targetPath(const char* path) {
+inline PathText targetPath(const char* path) {
   std::string inTargetForm = path;
   std::replace(inTargetForm.begin(), inTargetForm.end(), '\\', kPathSeparator);
-  return text(inTargetForm);
+  return pathText(inTargetForm);
 }
 
 /// What openTextFile and readFile give of the file at path (at most 64 bytes);
 /// "<open failed N>" when it does not open.
-inline std::string contentOf(const ShortText& path) {
+inline std::string contentOf(const PathText& path) {
   FileHandle file;
   int result = openTextFile(path, &file);
   if (result != 0) return "<open failed " + std::to_string(result) + ">";

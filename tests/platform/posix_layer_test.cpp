@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "contract.h"
@@ -224,6 +225,42 @@ TEST_F(PosixFiles, PathsOnlyPosixWrites) {
   for (const Case& c : cases) EXPECT_EQ(str(expandPath(text(c.path))), c.full) << c.path;
 }
 
+// A path as long as Linux takes (PATH_MAX less its NUL) reaches the system
+// whole in every call that takes one; a name longer than NAME_MAX fails there,
+// in the system's words.
+TEST_F(PosixFiles, PathsAsLongAsTheSystemTakesReachItWhole) {
+  setFileOpenMode(kStateFileMode);
+  for (int depth : {1, 15}) {
+    // Folders of 250 bytes each: about 300 and 3800 bytes of path.
+    std::string folder = root_ + "/" + std::to_string(depth);
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    for (int i = 0; i < depth; ++i) {
+      folder += "/" + std::string(250, static_cast<char>('a' + i));
+      ASSERT_EQ(mkdir(folder.c_str(), 0755), 0) << std::strerror(errno);
+    }
+    SCOPED_TRACE(std::to_string(folder.size()) + "-byte folder");
+    FileHandle file;
+    ASSERT_EQ(createNewFile(pathText(folder + "/f.txt"), &file), 0);
+    uint32_t written = 0;
+    EXPECT_EQ(writeFile(file, "deep", 4, &written), 0);
+    EXPECT_EQ(closeFile(file), 0);
+    EXPECT_EQ(contentOf(pathText(folder + "/f.txt")), "deep");
+    EXPECT_EQ(renameFile(pathText(folder + "/f.txt"), pathText(folder + "/h.txt")), 0);
+    // No file under a tossers' name is taken: one that stands there is in use.
+    EXPECT_EQ(claimFile(pathText(folder + "/h.txt"), pathText(folder + "/g.txt")), EWOULDBLOCK);
+    EXPECT_EQ(claimFile(pathText(folder + "/f.txt"), pathText(folder + "/g.txt")), ENOENT);
+    ASSERT_EQ(openHeldFile(pathText(folder + "/h.txt"), &file), 0);
+    EXPECT_EQ(closeFile(file), 0);
+    ShortText name;
+    ASSERT_TRUE(findFirst(pathText(folder + "/*.txt"), &name));
+    EXPECT_EQ(str(name), "h.txt");
+    ASSERT_TRUE(listFirst(pathText(folder + "/"), &name));
+    EXPECT_EQ(str(name), "h.txt");
+    EXPECT_EQ(deleteFile(pathText(folder + "/h.txt")), 0);
+    EXPECT_EQ(createFile(pathText(folder + "/" + std::string(256, 'n')), &file), ENAMETOOLONG);
+  }
+}
+
 TEST_F(PosixFiles, TheStateFolderIsMadeInTheUsersStateHome) {
   const char* savedXdg = std::getenv("XDG_STATE_HOME");
   const char* savedHome = std::getenv("HOME");
@@ -244,7 +281,7 @@ TEST_F(PosixFiles, TheStateFolderIsMadeInTheUsersStateHome) {
     } else {
       unsetenv("XDG_STATE_HOME");
     }
-    ShortText folder;
+    PathText folder;
     ASSERT_EQ(stateFolder(&folder), 0) << c.folder;
     EXPECT_EQ(str(folder), c.folder);
     struct stat st {};
@@ -253,7 +290,7 @@ TEST_F(PosixFiles, TheStateFolderIsMadeInTheUsersStateHome) {
   }
   writeHostFile("blocker");
   setenv("XDG_STATE_HOME", (root_ + "/blocker/state").c_str(), 1);
-  ShortText folder;
+  PathText folder;
   EXPECT_EQ(stateFolder(&folder), ENOTDIR);
   EXPECT_EQ(str(folder), root_ + "/blocker/state/qlume/");  // named, for the report
   if (savedXdg != nullptr)

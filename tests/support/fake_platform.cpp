@@ -154,7 +154,7 @@ const char* paramWhole(int n) {
 
 void setFileOpenMode(int mode) { openMode = mode; }
 
-int openExistingFile(const ShortText& path, FileHandle* file) {
+int openExistingFile(const PathText& path, FileHandle* file) {
   std::string p = str(path);
   auto it = fake.files.find(p);
   if (!namesAFile(p) || it == fake.files.end()) return kFileNotFound;
@@ -162,7 +162,7 @@ int openExistingFile(const ShortText& path, FileHandle* file) {
   return openHandle(p, file, false, openMode != kStateFileMode);
 }
 
-int createFile(const ShortText& path, FileHandle* file) {
+int createFile(const PathText& path, FileHandle* file) {
   std::string p = str(path);
   if (!namesAFile(p) || !folderExists(p)) return kPathNotFound;
   std::string& bytes = fake.files[p];
@@ -172,7 +172,7 @@ int createFile(const ShortText& path, FileHandle* file) {
   return openHandle(p, file, false, false);
 }
 
-int openTextFile(const ShortText& path, FileHandle* file) {
+int openTextFile(const PathText& path, FileHandle* file) {
   std::string p = str(path);
   if (!namesAFile(p) || fake.files.count(p) == 0) return kFileNotFound;
   return openHandle(p, file, true, true);
@@ -244,7 +244,7 @@ int closeFile(FileHandle file) {
 }
 
 // The targets refuse to delete an open file; the portable code must close it first.
-int deleteFile(const ShortText& path) {
+int deleteFile(const PathText& path) {
   auto it = fake.files.find(str(path));
   if (it == fake.files.end()) return kFileNotFound;
   for (const OpenFile& f : handles) {
@@ -269,7 +269,7 @@ FileFault fileFault(int code) {
   }
 }
 
-int createNewFile(const ShortText& path, FileHandle* file) {
+int createNewFile(const PathText& path, FileHandle* file) {
   std::string p = str(path);
   if (!namesAFile(p) || !folderExists(p)) return kPathNotFound;
   if (fake.files.count(p) != 0) return kFileExists;
@@ -277,7 +277,7 @@ int createNewFile(const ShortText& path, FileHandle* file) {
   return openHandle(p, file, false, false, true);
 }
 
-int openHeldFile(const ShortText& path, FileHandle* file) {
+int openHeldFile(const PathText& path, FileHandle* file) {
   std::string p = str(path);
   auto it = fake.files.find(p);
   if (!namesAFile(p) || it == fake.files.end()) return kFileNotFound;
@@ -289,7 +289,7 @@ int openHeldFile(const ShortText& path, FileHandle* file) {
 }
 
 // Open files keep their bytes: the map's node moves to the new name whole.
-int renameFile(const ShortText& from, const ShortText& to) {
+int renameFile(const PathText& from, const PathText& to) {
   std::string f = str(from);
   std::string t = str(to);
   auto it = fake.files.find(f);
@@ -366,7 +366,7 @@ bool giveNext(Walk* walk, ShortText* name) {
 
 }  // namespace
 
-bool findFirst(const ShortText& mask, ShortText* name) {
+bool findFirst(const PathText& mask, ShortText* name) {
   std::string m = str(mask);
   size_t cut = m.find_last_of(kSeparators);
   std::string folder = cut == std::string::npos ? std::string() : m.substr(0, cut + 1);
@@ -376,14 +376,14 @@ bool findFirst(const ShortText& mask, ShortText* name) {
 
 bool findNext(ShortText* name) { return giveNext(&search, name); }
 
-bool listFirst(const ShortText& folder, ShortText* name) {
+bool listFirst(const PathText& folder, ShortText* name) {
   listing = Walk{filesMatching(str(folder), "*"), 0};
   return giveNext(&listing, name);
 }
 
 bool listNext(ShortText* name) { return giveNext(&listing, name); }
 
-ShortText expandPath(const ShortText& path) { return path; }
+PathText expandPath(const PathText& path) { return path; }
 
 void readLocalDate(int32_t* year, int32_t* month, int32_t* day) {
   *year = fake.date[0], *month = fake.date[1], *day = fake.date[2];
@@ -429,21 +429,21 @@ bool consoleIsTerminal() { return true; }
 bool consoleShowsUtf8() { return false; }
 // Windows, OS/2 and DOS keep the state file in the program's folder; Linux in
 // the user's state folder, made when missing.
-int stateFolder(ShortText* folder) {
+int stateFolder(PathText* folder) {
   if (kLinux) {
     if (!fake.folders.empty()) fake.folders.insert(kFakeLinuxStateFolder);
-    *folder = makeText(kFakeLinuxStateFolder);
+    *folder = makePath(kFakeLinuxStateFolder);
     return 0;
   }
   const std::string& program = fake.params[0];
-  *folder = makeText(program.c_str(), program.rfind('\\') + 1);
+  *folder = makePath(program.c_str(), program.rfind('\\') + 1);
   return 0;
 }
 int32_t utcOffsetMinutes(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return 0; }
 
 // The rename of a file another process has open already fails here. Linux
 // takes no file under a tossers' name: one that stands there is in use.
-int claimFile(const ShortText& from, const ShortText& to) {
+int claimFile(const PathText& from, const PathText& to) {
   if (!kLinux) return renameFile(from, to);
   return fake.files.count(str(from)) != 0 ? kSharingViolation : kFileNotFound;
 }
@@ -451,7 +451,7 @@ int claimFile(const ShortText& from, const ShortText& to) {
 // Nothing here asks a run to stop part way.
 int stopSignal() { return 0; }
 
-int checkPrivateFolder(const ShortText&) { return 0; }
+int checkPrivateFolder(const PathText&) { return 0; }
 
 namespace {
 

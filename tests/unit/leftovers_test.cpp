@@ -9,6 +9,8 @@
 #include "fake_platform.h"
 #include "packet/working_name.h"
 #include "platform/platform.h"
+#include "target_answers.h"
+#include "text_support.h"
 #include "time/serial.h"
 
 using namespace std::string_literals;
@@ -67,13 +69,16 @@ class LeftoversTest : public ::testing::Test {
 };
 
 TEST_F(LeftoversTest, EachLeftoverGetsItsPacketNameBackCutToItsTerminator) {
+  // In a folder as long as a path holds with the longest of the names behind it.
+  dir = folderFilling(dir, 12, 'd');
+  fake.folders.insert(dir);
   const std::string packet = smallPacket();
   putFakeFile(dir + "0000abcd.qlw", packet + std::string(7, '\0'));  // a torn tail of zero bytes
   putFakeFile(dir + "DAILY.QLW", packet);
   putFakeFile(dir + "empty.qlw", "");
   putFakeFile(dir + "notes.qlw", "not a packet at all, and longer than a header. " + std::string(40, 'x'));
   putFakeFile(dir + "keep.txt", "other files stay");
-  putLeftoversBack(makeText(dir.c_str()));
+  putLeftoversBack(pathText(dir));
 
   EXPECT_EQ(fakeFileBytes(dir + "0000abcd.pkt"), packet);
   EXPECT_EQ(fakeFileBytes(dir + "DAILY.PKT"), packet);
@@ -93,7 +98,7 @@ TEST_F(LeftoversTest, ALeftoverWhosePacketNameIsTakenGetsAFreshName) {
   const std::string packet = smallPacket();
   putFakeFile(dir + "daily.qlw", packet);
   putFakeFile(dir + "daily.pkt", "another program's packet");
-  putLeftoversBack(makeText(dir.c_str()));
+  putLeftoversBack(pathText(dir));
   EXPECT_EQ(fakeFileBytes(dir + "daily.pkt"), "another program's packet");
   EXPECT_EQ(fakeFileBytes(dir + "00000001.pkt"), packet);  // the first name drawn from serial state 0
   EXPECT_FALSE(exists("daily.qlw"));
@@ -103,8 +108,8 @@ TEST_F(LeftoversTest, APacketThatALiveRunHoldsIsLeftAlone) {
   const std::string packet = smallPacket();
   putFakeFile(dir + "0000abcd.qlw", packet + "\0\0\0"s);
   FileHandle held;
-  ASSERT_EQ(openHeldFile(makeText((dir + "0000abcd.qlw").c_str()), &held), 0);
-  putLeftoversBack(makeText(dir.c_str()));
+  ASSERT_EQ(openHeldFile(pathText(dir + "0000abcd.qlw"), &held), 0);
+  putLeftoversBack(pathText(dir));
   closeFile(held);
   EXPECT_EQ(fakeFileBytes(dir + "0000abcd.qlw"), packet + "\0\0\0"s);
   EXPECT_FALSE(exists("0000abcd.pkt"));

@@ -160,7 +160,7 @@ class PacketFixture : public ::testing::Test {
   void usePosting(const Posting& p) {
     settings = RunSettings{};
     settings.areaTag = makeText(p.areaTag);
-    settings.packetDir = makeText(dir.c_str());
+    settings.packetDir = pathText(dir);
     settings.fromName = makeText(p.fromName);
     settings.fromMsgIdAddress = makeText(p.from);
     settings.fromAddress = makeText(p.from);
@@ -175,14 +175,14 @@ class PacketFixture : public ::testing::Test {
   }
 
   /// Writes an input text and returns its path.
-  ShortText input(const std::string& name, const std::string& text) {
+  PathText input(const std::string& name, const std::string& text) {
     putFakeFile(inputDir + name, text);
-    return makeText((inputDir + name).c_str());
+    return pathText(inputDir + name);
   }
 
   /// Posts text as one input file into the named packet.
   int32_t post(const std::string& text, const std::string& packetName = "out.pkt") {
-    int32_t result = processFile(input("in.txt", text), makeText(packetName.c_str()), settings);
+    int32_t result = processFile(input("in.txt", text), pathText(packetName), settings);
     // The run is done with its packets: they get their names.
     publishPackets(settings);
     consoleFlush();  // the console as it stands when the driver takes over again

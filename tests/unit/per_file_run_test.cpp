@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <optional>
 #include <random>
@@ -401,18 +402,54 @@ TEST_F(PerFileRunTest, AnEmptyFileBecomesThePacket) {
 }
 
 TEST_F(PerFileRunTest, InputThatCannotBeOpenedTouchesNoPacket) {
-  int32_t result = processFile(makeText((inputDir + "missing.txt").c_str()), makeText("out.pkt"), settings);
+  int32_t result = processFile(pathText(inputDir + "missing.txt"), pathText("out.pkt"), settings);
   EXPECT_EQ(result, 0);
   consoleFlush();
   EXPECT_EQ(fake.console, onConsole("[-\r\n"));  // the result mark alone
   EXPECT_TRUE(packetNames().empty());
 
   putFakeFile(dir + "out.pkt", foreignPacket(100));
-  result = processFile(makeText((inputDir + "missing.txt").c_str()), makeText("out.pkt"), settings);
+  result = processFile(pathText(inputDir + "missing.txt"), pathText("out.pkt"), settings);
   EXPECT_EQ(result, 0);
   consoleFlush();
   EXPECT_EQ(fake.console, onConsole("[-\r\n[-\r\n"));
   EXPECT_EQ(testing::PrintToString(packetBytes("out.pkt")), testing::PrintToString(foreignPacket(100)));
+}
+
+// A packet folder and an input path as long as a path holds (4 KB on Linux,
+// 255 bytes elsewhere) reach the platform whole: the text is read, its packets
+// are written and rolled over in that folder, and a text that is not there is
+// named whole in the report.
+TEST_F(PerFileRunTest, PathsAsLongAsAPathHoldsReachThePlatformWhole) {
+  const size_t parts = referenceSizes().size();
+  // Room for the longest name behind each: a rolled-over packet's 12 bytes.
+  const std::string packetDir = folderFilling(dir, 12, 'd');
+  const std::string textDir = folderFilling(inputDir, 12, 't');
+  fake.folders.insert(packetDir);
+  fake.folders.insert(textDir);
+  settings.packetDir = pathText(packetDir);
+  settings.packetSizeBytes = 3000;
+  putFakeFile(textDir + "in.txt", asInput(30));
+  EXPECT_NE(processFile(pathText(textDir + "in.txt"), pathText("out.pkt"), settings), 0);
+  publishPackets(settings);
+  size_t messages = 0;
+  size_t packets = 0;
+  for (const auto& [path, bytes] : fake.files) {
+    if (path.compare(0, packetDir.size(), packetDir) != 0) continue;
+    SCOPED_TRACE(path.substr(packetDir.size()));
+    EXPECT_LE(path.size(), targetAnswers().pathRoom);
+    Packet p = readPacket(bytes);
+    EXPECT_EQ(p.problem, "");
+    messages += p.messages.size();
+    ++packets;
+  }
+  EXPECT_GT(packets, 1u);
+  EXPECT_EQ(messages, parts);
+
+  fake.errors.clear();
+  const std::string gone = textDir + "gone.txt";
+  EXPECT_EQ(processFile(pathText(gone), pathText("out.pkt"), settings), 0);
+  EXPECT_EQ(fake.errors, kBehaviours.loudFailures ? "qlume: " + gone + ": error " + std::to_string(ENOENT) + "\n" : "");
 }
 
 struct MemoryCase {
@@ -472,10 +509,10 @@ TEST_F(PerFileRunTest, FailedWriteUndoesTheWholeRun) {
     settings.packetSizeBytes = c.packetLimit;
     if (c.namedPacket) putFakeFile(dir + "out.pkt", *c.namedPacket);
     if (!c.rolloverPacket.empty()) putFakeFile(dir + "08088406.pkt", c.rolloverPacket);
-    ShortText text = input("in.txt", asInput(30));
+    PathText text = input("in.txt", asInput(30));
     fake.fileSizeLimit = c.fileSizeLimit;
     fake.diskRoom = c.diskRoom;
-    EXPECT_EQ(processFile(text, makeText("out.pkt"), settings), 0);
+    EXPECT_EQ(processFile(text, pathText("out.pkt"), settings), 0);
     publishPackets(settings);
     fake.fileSizeLimit = -1;
     fake.diskRoom = -1;

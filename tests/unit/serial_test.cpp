@@ -77,7 +77,7 @@ TEST(SerialTest, NewPacketNameDrawsUntilTheNameDiffersExactly) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.current) + " seed " + std::to_string(c.seed));
     serialState = c.seed;
-    ShortText name = text(c.current);
+    PathText name = pathText(c.current);
     newPacketName(name);
     EXPECT_EQ(str(name), c.expected);
     EXPECT_EQ(serialState, c.stateAfter);
@@ -86,7 +86,7 @@ TEST(SerialTest, NewPacketNameDrawsUntilTheNameDiffersExactly) {
 
 TEST(SerialTest, PacketNamesAndSerialsShareOneSequence) {
   serialState = 0;
-  ShortText name;
+  PathText name;
   newPacketName(name);
   EXPECT_EQ(nextSerial(), 134775814u);
   newPacketName(name);

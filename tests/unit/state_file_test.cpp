@@ -40,12 +40,12 @@ class StateFileTest : public ::testing::Test {
     lastTimestamp = 0;
     dir = makeFakeDir();
     path = dir + kStateFileName;
-    stateDir = makeText(dir.c_str());
+    stateDir = pathText(dir);
   }
   void TearDown() override {
     // A test that leaves the file held lets it go here, while its handle is valid.
     saveStateAfterFailure();
-    stateDir = ShortText{};
+    stateDir = PathText();
   }
 
   std::string dir;
@@ -57,6 +57,17 @@ TEST_F(StateFileTest, AMissingFileIsCreatedHoldingZero) {
   readStateFile();
   EXPECT_EQ(lastTimestamp, 0);
   EXPECT_EQ(fakeFileBytes(path), std::string(4, '\0'));
+}
+
+TEST_F(StateFileTest, AStateFolderAsLongAsAPathHoldsKeepsTheFile) {
+  // Room for the state file's name and the new one's, ten bytes each.
+  dir = folderFilling(dir, 10, 's');
+  fake.folders.insert(dir);
+  stateDir = pathText(dir);
+  ASSERT_TRUE(readStateFile());
+  lastTimestamp = 7;
+  writeStateFile();
+  EXPECT_EQ(fakeFileBytes(dir + kStateFileName), std::string("\x07\0\0\0", 4));
 }
 
 TEST_F(StateFileTest, TheFirstRecordIsReadLittleEndianAndSigned) {

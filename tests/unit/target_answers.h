@@ -20,13 +20,14 @@ struct TargetAnswers {
   /// A file under the packet name is appended to when it is a packet; Linux
   /// leaves it as it is and writes a packet of a fresh name.
   bool appendsToPackets;
+  unsigned pathRoom;  ///< the most bytes a path holds: a Linux path's, else 255
 };
 
 inline constexpr TargetAnswers kTargetAnswers[] = {
-    {Target::Windows, "/W32", "W32", "\r\n", true, '\\', 32, "QLUME.EXE", true},
-    {Target::Os2, "/2", "OS2", "\r\n", true, '\\', 32, "QLUME.EXE", true},
-    {Target::Dos, "", "DOS", "\r\n", true, '\\', 32, "QLUME.EXE", true},
-    {Target::Linux, "/LNX", "LNX", "\n", false, '/', EWOULDBLOCK, "qlume", false},
+    {Target::Windows, "/W32", "W32", "\r\n", true, '\\', 32, "QLUME.EXE", true, 255},
+    {Target::Os2, "/2", "OS2", "\r\n", true, '\\', 32, "QLUME.EXE", true, 255},
+    {Target::Dos, "", "DOS", "\r\n", true, '\\', 32, "QLUME.EXE", true, 255},
+    {Target::Linux, "/LNX", "LNX", "\n", false, '/', EWOULDBLOCK, "qlume", false, 4095},
 };
 
 /// This build's row.
@@ -55,6 +56,12 @@ inline std::string onConsole(const std::string& crLfText) {
 /// as the targets that lower-case names show it.
 inline std::string shownName(const std::string& given, const std::string& lower) {
   return targetAnswers().lowerCaseNames ? lower : given;
+}
+
+/// A folder below the fake folder dir (given with its trailing separator) whose
+/// path leaves room for a name of nameRoom bytes and no more in a path.
+inline std::string folderFilling(const std::string& dir, size_t nameRoom, char fill) {
+  return dir + std::string(targetAnswers().pathRoom - dir.size() - nameRoom - 1, fill) + targetAnswers().separator;
 }
 
 /// A path written with backslashes in this target's form.

@@ -15,7 +15,7 @@ int descriptorOf(FileHandle file) { return static_cast<int>(file.value); }
 
 int lastErrno() { return errno != 0 ? errno : kShortWrite; }
 
-int openRegular(const ShortText& path, int flags, FileHandle* file) {
+int openRegular(const PathText& path, int flags, FileHandle* file) {
   // Without O_NONBLOCK a FIFO would keep the open waiting for a writer; the
   // program reads and writes files only, so anything else is refused. On a
   // regular file the flag changes nothing, so it stays.
@@ -45,11 +45,11 @@ static int accessFor(int mode) {
 
 void setFileOpenMode(int mode) { openMode = mode; }
 
-int openExistingFile(const ShortText& path, FileHandle* file) { return openRegular(path, accessFor(openMode), file); }
+int openExistingFile(const PathText& path, FileHandle* file) { return openRegular(path, accessFor(openMode), file); }
 
-int createFile(const ShortText& path, FileHandle* file) { return openRegular(path, O_RDWR | O_CREAT | O_TRUNC, file); }
+int createFile(const PathText& path, FileHandle* file) { return openRegular(path, O_RDWR | O_CREAT | O_TRUNC, file); }
 
-int openTextFile(const ShortText& path, FileHandle* file) { return openRegular(path, O_RDONLY, file); }
+int openTextFile(const PathText& path, FileHandle* file) { return openRegular(path, O_RDONLY, file); }
 
 int openStandardInput(FileHandle* file) {
   // A descriptor of its own: closing the text leaves standard input as it is.
@@ -119,4 +119,4 @@ int truncateFile(FileHandle file, uint32_t size) {
 
 int closeFile(FileHandle file) { return close(descriptorOf(file)) == 0 ? 0 : lastErrno(); }
 
-int deleteFile(const ShortText& path) { return unlink(toCPath(path).chars) == 0 ? 0 : lastErrno(); }
+int deleteFile(const PathText& path) { return unlink(toCPath(path).chars) == 0 ? 0 : lastErrno(); }

@@ -25,23 +25,24 @@ FileFault fileFault(int code) {
   }
 }
 
-int createNewFile(const ShortText& path, FileHandle* file) {
+int createNewFile(const PathText& path, FileHandle* file) {
   int fd = -1;
   int code = createHeldPath(toCPath(path).chars, &fd);
   if (code == 0) file->value = fd;
   return code;
 }
 
-int openHeldFile(const ShortText& path, FileHandle* file) {
+int openHeldFile(const PathText& path, FileHandle* file) {
   int fd = -1;
-  int code = openOwnFile(toCPath(path).chars, &fd);
+  LongCPath name = toCPath(path);
+  int code = openOwnFile(name.chars, &fd);
   if (code != 0) return code;
-  code = holdOpenedPath(fd, toCPath(path).chars);
+  code = holdOpenedPath(fd, name.chars);
   if (code == 0) file->value = fd;
   return code;
 }
 
-int renameFile(const ShortText& from, const ShortText& to) {
+int renameFile(const PathText& from, const PathText& to) {
   return renameHeldPath(toCPath(from).chars, toCPath(to).chars);
 }
 
@@ -50,7 +51,7 @@ int renameFile(const ShortText& from, const ShortText& to) {
 // away from its name and named so again meanwhile is deleted unread. Nothing
 // shows that a tosser has listed a name, so no file under a tossers' name is
 // ever taken; one that stands there is in use.
-int claimFile(const ShortText& from, const ShortText&) {
+int claimFile(const PathText& from, const PathText&) {
   struct stat st {};
   return lstat(toCPath(from).chars, &st) == 0 ? EWOULDBLOCK : errno;
 }

@@ -43,7 +43,7 @@ bool listNext(ShortText* name) {
   return false;
 }
 
-bool listFirst(const ShortText& folder, ShortText* name) {
+bool listFirst(const PathText& folder, ShortText* name) {
   endListing();
   listed = opendir(folder.length == 0 ? "." : toCPath(folder).chars);
   return listNext(name);

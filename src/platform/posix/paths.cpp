@@ -3,11 +3,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "platform/platform.h"
+
+// A path holds what the system takes, its NUL aside.
+static_assert(kPathRoom == PATH_MAX - 1);
 
 namespace {
 
@@ -58,7 +62,7 @@ std::string stateHome() {
 
 }  // namespace
 
-ShortText expandPath(const ShortText& path) {
+PathText expandPath(const PathText& path) {
   std::string given(path.chars, static_cast<size_t>(path.length));
   std::string full = "/";
   if (given.empty() || given[0] != '/') {
@@ -70,15 +74,17 @@ ShortText expandPath(const ShortText& path) {
   // "dir/" names no file; the slash stays so that it still names none.
   if (!given.empty() && given.back() == '/' && full.back() != '/') full += '/';
   if (full.size() > 255) return path;
-  return makeText(full.c_str(), full.size());
+  return makePath(full.c_str(), full.size());
 }
 
-int stateFolder(ShortText* folder) {
-  *folder = ShortText{};
+int stateFolder(PathText* folder) {
+  folder->length = 0;
   std::string base = stateHome();
   if (base.empty()) return ENOENT;
   std::string ours = base + "/qlume/";
-  if (ours.size() <= 245) *folder = makeText(ours.c_str(), ours.size());
+  // Room behind it for the state file's name, ten bytes.
+  constexpr size_t room = 255 - 10;
+  if (ours.size() <= room) *folder = makePath(ours.c_str(), ours.size());
   // The folders above ours as the user's umask makes them; ours private.
   for (size_t at = 1; at <= base.size(); ++at) {
     if (at == base.size() || base[at] == '/') {
@@ -88,10 +94,10 @@ int stateFolder(ShortText* folder) {
   }
   int code = makeFolder(base + "/qlume", 0700);
   if (code != 0) return code;
-  return ours.size() > 245 ? ENAMETOOLONG : 0;  // room for the state file's name
+  return ours.size() > room ? ENAMETOOLONG : 0;
 }
 
-int checkPrivateFolder(const ShortText& folder) {
+int checkPrivateFolder(const PathText& folder) {
   // As ssh checks its folder: another user who may write here could put a
   // link in place of the state file, or take it away.
   struct stat st {};

@@ -9,7 +9,7 @@ int descriptorOf(FileHandle file);
 int lastErrno();
 /// Opens path with the flags (O_CREAT makes it with mode 0666 less the umask)
 /// and keeps it only when it is a regular file; a result code.
-int openRegular(const ShortText& path, int flags, FileHandle* file);
+int openRegular(const PathText& path, int flags, FileHandle* file);
 /// How many names the search keeps at once, at most: each batch costs a read
 /// of the whole folder. Its 32 KiB of names bound it as well.
 extern size_t searchBatchNames;

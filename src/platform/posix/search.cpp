@@ -177,7 +177,7 @@ bool maskMatches(const char* pattern, const char* name, bool plain) {
   return *pattern == '\0';
 }
 
-bool findFirst(const ShortText& mask, ShortText* name) {
+bool findFirst(const PathText& mask, ShortText* name) {
   search.count = 0;
   search.next = 0;
   search.more = false;

@@ -8,3 +8,10 @@ CPath toCPath(const ShortText& text) {
   path.chars[text.length] = '\0';
   return path;
 }
+
+LongCPath toCPath(const LongText& text) {
+  LongCPath path;
+  std::memcpy(path.chars, text.chars, text.length);
+  path.chars[text.length] = '\0';
+  return path;
+}
