@@ -27,6 +27,9 @@ struct SwitchScan {
   int paramIndex = 0;
   int pos = 3;
   bool quoted = false;
+  /// Linux, -A: the word whole where paramText holds only its start, for the
+  /// packet folder behind the area tag.
+  const PathText* wholeWord = nullptr;
 };
 
 namespace {
@@ -76,10 +79,17 @@ void readPartyFields(SwitchScan& s, ShortText& name, ShortText& first, ShortText
   }
 }
 
+// The rest of a word from pos on, its leading blanks skipped, as blankValue
+// takes it where blanks stay.
+PathText restOfWord(const PathText& word, int pos) {
+  while (pos <= word.length && contains(kBlankDelimiters, byteAt(word, pos))) ++pos;
+  return pos <= word.length ? makePath(word.chars + pos - 1, word.length - pos + 1) : PathText();
+}
+
 void readArea(SwitchScan& s) {
   settings.areaTag = field(s, kCommaDelimiters);
   if (!endedAtComma(s)) return;
-  settings.packetDir = blankValue(s);
+  settings.packetDir = s.wholeWord != nullptr ? restOfWord(*s.wholeWord, s.pos) : blankValue(s);
   if (settings.packetDir.length == 0) settings.packetDir = makeText(".");
   if (byteAt(settings.packetDir, settings.packetDir.length) != kPathSeparator) {
     appendChar(settings.packetDir, kPathSeparator);
@@ -133,12 +143,25 @@ const SwitchRow* findSwitch(char letter) {
   return nullptr;
 }
 
-// Linux: a switch word too long for a text (whole, where the platform kept it)
-// is refused by name rather than cut.
+// Linux: a word too long for a path (whole, where the platform kept it) is
+// refused by name rather than cut.
 [[noreturn]] void refuseLongWord(const ShortText& word, const char* whole) {
   if (whole == nullptr) fatalError(makeText("File name too long"), word, makeText("File name too long"));
   fatalError(makeText("File name too long"), whole, static_cast<uint32_t>(std::strlen(whole)),
              makeText("File name too long"));
+}
+
+// Linux: the switch word of parameter index whole, where paramText holds only
+// its start; joined: the letter stood alone and this word is its value. False
+// when a path cannot hold it.
+bool wholeSwitchWord(int index, bool joined, PathText* word) {
+  const char* whole = paramWhole(index);
+  PathText value = whole != nullptr ? makePath(whole) : paramStr(index);
+  size_t length = whole != nullptr ? std::strlen(whole) : value.length;
+  *word = joined ? paramStr(index - 1) : ShortText{};
+  if (word->length + length > kPathRoom) return false;
+  *word = *word + value;
+  return true;
 }
 
 // Linux: a word of two dashes and more is an option of its own; one that is
@@ -149,6 +172,16 @@ void refuseLongOption(const ShortText& word) {
 }
 
 }  // namespace
+
+PathText paramPath(int n) {
+  const char* whole = paramWhole(n);
+  return whole != nullptr ? makePath(whole) : paramStr(n);
+}
+
+bool paramTooLong(int n) {
+  const char* whole = paramWhole(n);
+  return kBehaviours.longPathsRefused && whole != nullptr && std::strlen(whole) > kPathRoom;
+}
 
 bool takesNextWord(const ShortText& word) {
   return kBehaviours.valueInNextWord && word.length == 2 && word.chars[0] == '-' &&
@@ -162,16 +195,21 @@ bool namesPacket(const ShortText& word) {
   return word.length >= 4 && lowerCase(makeText(word.chars + word.length - 4, 4)) == ".pkt";
 }
 
+// A path as a message shows it, cut to what a message holds.
+ShortText shownInMessage(const PathText& path) { return makeText(path.chars, path.length); }
+
 // Linux: a word that is no switch is an input file or mask, or, ending in
 // ".pkt", the packet name; "-" is standard input. Each may come only once.
 void takeWord(int index, const ShortText& word, bool* packetNameGiven) {
-  if (namesPacket(word)) {
+  // Its last bytes say what it is, however long it is.
+  const char* whole = paramWhole(index);
+  if (namesPacket(whole != nullptr ? makeText(whole + std::strlen(whole) - 4) : word)) {
     if (*packetNameGiven) {
-      const PathText& first = settings.packetName;
-      fatalError(makeText("Two packet names: ") + makeText(first.chars, first.length) + ", " + word);
+      fatalError(makeText("Two packet names: ") + shownInMessage(settings.packetName) + ", " +
+                 shownInMessage(paramPath(index)));
     }
-    if (paramWhole(index) != nullptr) refuseLongWord(word, paramWhole(index));
-    settings.packetName = word;
+    if (paramTooLong(index)) refuseLongWord(word, whole);
+    settings.packetName = paramPath(index);
     *packetNameGiven = true;
     return;
   }
@@ -208,6 +246,7 @@ void walkSwitches(int first, int last, bool* packetNameGiven) {
     // Linux: a word longer than a text holds, cut, would name another folder.
     const char* whole = paramWhole(index);
     bool cut = whole != nullptr;
+    bool joined = false;
     // "-S Weekly": the letter alone takes the next word as its value.
     if (takesNextWord(s.paramText) && index < last) {
       ShortText value = paramStr(index + 1);
@@ -215,8 +254,16 @@ void walkSwitches(int first, int last, bool* packetNameGiven) {
       cut = whole != nullptr || s.paramText.length + value.length > 255;
       s.paramText = s.paramText + value;
       s.paramIndex = ++index;
+      joined = true;
     }
-    if (kBehaviours.longPathsRefused && cut && row->letter == 'a') refuseLongWord(s.paramText, whole);
+    // The packet folder is read from the word whole, behind an area tag that
+    // ends within paramText; a word longer than a path holds is refused.
+    PathText wholeWord;
+    if (kBehaviours.longPathsRefused && cut && row->letter == 'a') {
+      bool tagEnds = std::memchr(s.paramText.chars + 2, ',', s.paramText.length - 2) != nullptr;
+      if (!tagEnds || !wholeSwitchWord(index, joined, &wholeWord)) refuseLongWord(s.paramText, whole);
+      s.wholeWord = &wholeWord;
+    }
     s.quoted = s.paramText.length >= 3 && s.paramText.chars[2] == '"';
     row->read(s);
     index = s.paramIndex;
@@ -238,8 +285,8 @@ void refuseLongPacketPath() {
   constexpr int kGeneratedNameLength = 12;
   const RunSettings& s = settings;
   int longest = s.packetName.length > kGeneratedNameLength ? s.packetName.length : kGeneratedNameLength;
-  if (!kBehaviours.longPathsRefused || s.packetDir.length + longest <= 255) return;
-  char path[2 * 255];
+  if (!kBehaviours.longPathsRefused || static_cast<uint32_t>(s.packetDir.length + longest) <= kPathRoom) return;
+  char path[2 * kPathRoom];
   std::memcpy(path, s.packetDir.chars, s.packetDir.length);
   std::memcpy(path + s.packetDir.length, s.packetName.chars, s.packetName.length);
   fatalError(makeText("File name too long"), path, static_cast<uint32_t>(s.packetDir.length + s.packetName.length),

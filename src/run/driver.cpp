@@ -140,15 +140,12 @@ constexpr const char* kNameTooLong = "File name too long";
 
 bool isStandardInput(int index) { return kBehaviours.severalInputs && paramStr(index) == "-"; }
 
-// Linux: a parameter longer than a path text holds is refused, never cut.
-bool paramTooLong(int index) { return kBehaviours.longPathsRefused && paramWhole(index) != nullptr; }
-
 // Searches the input of parameter index: true with its first match, and for
 // standard input; false when it names nothing that can be posted.
 bool findInput(int index, PathText* mask, ShortText* foundName) {
   if (isStandardInput(index)) return true;
   if (paramTooLong(index)) return false;
-  *mask = expandPath(paramStr(index));
+  *mask = expandPath(paramPath(index));
   return findFirst(*mask, foundName);
 }
 
@@ -156,7 +153,7 @@ bool findInput(int index, PathText* mask, ShortText* foundName) {
 // and its report; the run goes on and ends with the code for a file not posted.
 void inputNotFound(int index) {
   bool tooLong = paramTooLong(index);
-  ShortText word = paramStr(index);
+  PathText word = paramPath(index);
   consoleStatus(kMarkFailed);
   consolePut(tooLong ? "File name too long: " : "Can't find input file: ");
   consolePutName(shownName(word));
@@ -178,14 +175,15 @@ void inputNotFound(int index) {
     fatalError(makeText("Can't find input file"), whole, static_cast<uint32_t>(std::strlen(whole)),
                makeText(kNameTooLong));
   }
-  fatalError(makeText("Can't find input file"), paramStr(index), makeText("no file matches"));
+  PathText word = paramPath(index);
+  fatalError(makeText("Can't find input file"), word.chars, word.length, makeText("no file matches"));
 }
 
 // Linux: a match whose path is longer than a path text holds is not posted,
 // named whole, rather than cut into the path of another file.
 bool matchTooLong(const PathText& directory, const ShortText& foundName) {
-  if (!kBehaviours.longPathsRefused || directory.length + foundName.length <= 255) return false;
-  char whole[2 * 255];
+  if (!kBehaviours.longPathsRefused || directory.length + foundName.length <= kPathRoom) return false;
+  char whole[kPathRoom + 255];
   std::memcpy(whole, directory.chars, directory.length);
   std::memcpy(whole + directory.length, foundName.chars, foundName.length);
   consoleStatus(kMarkFailed);

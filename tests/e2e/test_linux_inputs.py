@@ -1,15 +1,18 @@
 """The Linux program's inputs: every word that is not a switch, its value or
 the packet name (the word ending in ".pkt") is an input file or mask, posted
 in order into the one packet; "-" is standard input, read as it comes and
-posted all or nothing; a dot file named outright is found; a path longer than
-the program holds is refused by name, never cut into another path.
+posted all or nothing; a dot file named outright is found; paths are taken as
+long as Linux takes them, and one longer than that is refused by name, never
+cut into another path.
 """
 import os
+import shutil
 import signal
 import subprocess
 import threading
 import unittest
 
+import crashmail
 import fault_support as fs
 import harness
 
@@ -199,55 +202,158 @@ class NamesTest(LinuxInputs):
                 self.assertEqual((err, code), (b'', POSTED), out)
                 self.assertEqual(self.bodies(), [b'the text of ' + name.encode() for name in posted])
 
-    def long_folder(self):
-        """A folder whose path from the working folder is 300 bytes, with a.txt in it."""
-        folder = os.path.join('d' * 150, 'e' * 149)
-        self.write_texts(os.path.join(folder, 'a.txt'))
-        return folder
 
-    def test_long_paths_the_program_holds_are_posted(self):
-        folder = self.long_folder()
-        packet = 'p' * 251 + '.pkt'
-        # In a 300-byte working folder, by relative names; a 255-byte packet name.
-        out, err, code = self.run_words(['a.txt', '../' + 'e' * 149 + '/a.txt', packet, '-Aecho', SENDER],
-                                        cwd=self.ws.work / folder)
-        self.assertEqual((err, code), (b'', POSTED), out)
-        self.assertEqual(self.bodies(os.path.join(folder, packet)), [b'the text of a.txt'] * 2)
+# The most bytes of a path that the program holds and the system takes.
+PATH_ROOM = 4095
 
-    def test_a_path_longer_than_the_program_holds_fails_by_name(self):
-        work = str(self.ws.work)
-        self.write_texts('b.txt')
-        folder = self.long_folder()
-        long_name = 'n' * 250 + '.txt'
-        self.write_texts(os.path.join('d' * 150, long_name))
-        in_folder = os.path.join(work, folder, 'a.txt')
-        long_match = os.path.join(work, 'd' * 150, long_name)
+
+def deep(length, fill='d'):
+    """A relative folder path of length bytes: folders of at most 250 bytes."""
+    parts = []
+    left = length
+    while left > 0:
+        part = min(250, left - (1 if parts else 0))
+        parts.append(chr(ord(fill) + len(parts) % 20) * part)
+        left -= part + (1 if len(parts) > 1 else 0)
+    return '/'.join(parts)
+
+
+class LongPathsTest(LinuxInputs):
+    """Paths past 255 bytes, up to what Linux takes: the folders are made, and
+    files read and written, through a descriptor of work/, as a path past
+    PATH_MAX from the root cannot be named whole."""
+
+    def setUp(self):
+        super().setUp()
+        self.work_fd = os.open(str(self.ws.work), os.O_RDONLY | os.O_DIRECTORY)
+        self.addCleanup(os.close, self.work_fd)
+        # Before the workspace goes, which names its files from the root.
+        self.addCleanup(self.remove_folders, self.work_fd)
+
+    @staticmethod
+    def remove_folders(work_fd):
+        for entry in list(os.scandir(work_fd)):
+            if entry.is_dir(follow_symlinks=False):
+                shutil.rmtree(entry.name, dir_fd=work_fd)
+
+    def folder_fd(self, folder, make=False):
+        """A descriptor of folder (below work/), walked to a component at a
+        time; with make, the folders that are missing are made."""
+        fd = os.dup(self.work_fd)
+        for part in [p for p in folder.split('/') if p]:
+            if make:
+                try:
+                    os.mkdir(part, dir_fd=fd)
+                except FileExistsError:
+                    pass
+            try:
+                inner = os.open(part, os.O_RDONLY | os.O_DIRECTORY, dir_fd=fd)
+            finally:
+                os.close(fd)
+            fd = inner
+        return fd
+
+    def make_folder(self, folder):
+        os.close(self.folder_fd(folder, make=True))
+
+    def write_deep(self, path, data):
+        folder_fd = self.folder_fd(os.path.dirname(path), make=True)
+        try:
+            fd = os.open(os.path.basename(path), os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644, dir_fd=folder_fd)
+        finally:
+            os.close(folder_fd)
+        with os.fdopen(fd, 'wb') as f:
+            f.write(data)
+
+    def read_deep(self, path):
+        folder_fd = self.folder_fd(os.path.dirname(path))
+        try:
+            fd = os.open(os.path.basename(path), os.O_RDONLY, dir_fd=folder_fd)
+        finally:
+            os.close(folder_fd)
+        with os.fdopen(fd, 'rb') as f:
+            return f.read()
+
+    def names_in(self, folder):
+        fd = self.folder_fd(folder)
+        try:
+            return sorted(os.listdir(fd))
+        finally:
+            os.close(fd)
+
+    def test_paths_past_255_bytes_are_posted(self):
+        d300, d4000 = deep(300), deep(4000)
+        # (label, the texts to make, words before the switches, -A's value or
+        # None, the packet's path, the working folder below work/ or None)
+        cases = (
+            ('a 300-byte input word', [d300 + '/a.txt'], [d300 + '/a.txt', 'p.pkt'], None, 'p.pkt', None),
+            ('a 4000-byte input word', [d4000 + '/a.txt'], [d4000 + '/a.txt', 'p.pkt'], None, 'p.pkt', None),
+            ('files a mask finds in a 4000-byte folder', [d4000 + '/a.txt', d4000 + '/b.txt'],
+             [d4000 + '/*.txt', 'p.pkt'], None, 'p.pkt', None),
+            ('a 3800-byte word the 300-byte working folder makes too long to expand',
+             [d300 + '/' + deep(3800, 'k') + '/a.txt'], [deep(3800, 'k') + '/a.txt', 'p.pkt'], None,
+             d300 + '/p.pkt', d300),
+            ('a 300-byte packet folder', ['a.txt'], ['a.txt', '00000001.pkt'], 'echo,' + d300,
+             d300 + '/00000001.pkt', None),
+            ('a 4000-byte packet folder given as the next word', ['a.txt'], ['a.txt', '00000001.pkt'],
+             ['-A', 'echo,' + d4000], d4000 + '/00000001.pkt', None),
+            ('a 255-byte packet name in a 3800-byte folder', ['a.txt'], ['a.txt', 'p' * 251 + '.pkt'],
+             'echo,' + deep(3800), deep(3800) + '/' + 'p' * 251 + '.pkt', None),
+        )
+        for label, texts, words, area, packet, cwd in cases:
+            with self.subTest(label):
+                self.setUp()
+                for text in texts:
+                    self.write_deep(text, text_of(os.path.basename(text)))
+                if area is not None:
+                    self.make_folder(os.path.dirname(packet))
+                switches = area if isinstance(area, list) else ['-A' + (area or 'echo')]
+                out, err, code = self.run_words(words + switches + [SENDER],
+                                                cwd=self.ws.work / cwd if cwd else None)
+                self.assertEqual((err, code), (b'', POSTED), out)
+                data = self.read_deep(packet)
+                self.assertEqual([fs.body_lines(m)[0] for m in fs.walk_packet(data)],
+                                 [text_of(os.path.basename(t)).rstrip(b'\n') for t in texts])
+                if crashmail.available() and os.path.basename(packet) == '00000001.pkt':
+                    tossed = crashmail.toss_contents({'00000001.pkt': data}, areas=['ECHO'])
+                    self.assertEqual(tossed.problems(), [])
+                    self.assertEqual(len(tossed.areas['ECHO']), len(texts))
+
+    def test_a_path_longer_than_a_path_holds_fails_by_name(self):
+        d3900 = deep(3900)
+        too_long = deep(PATH_ROOM + 5) + '/a.txt'
+        name = 'n' * 246 + '.txt'
         # (label, words, exit code, stderr, the texts posted)
         cases = (
-            ('a 300-byte folder among other inputs', [os.path.join(folder, 'a.txt'), 'b.txt', 'p.pkt'], NOT_POSTED,
-             ('qlume: %s/a.txt: File name too long\n' % folder).encode(), ['b.txt']),
-            ('a 300-byte folder alone', [in_folder, 'p.pkt'], USAGE,
-             ('qlume: %s: File name too long\n' % in_folder).encode(), None),
-            ('a 254-byte name found by a mask', [os.path.join('d' * 150, 'n*'), 'b.txt', 'p.pkt'], NOT_POSTED,
-             ('qlume: %s: File name too long\n' % long_match).encode(), ['b.txt']),
-            ('a 300-byte packet folder', ['b.txt', 'p.pkt', '-Aecho,' + folder], USAGE,
-             ('qlume: -Aecho,%s: File name too long\n' % folder).encode(), None),
-            ('a packet name that the folder leaves no room for', ['b.txt', 'q' * 250 + '.pkt', '-Aecho,out'], USAGE,
-             ('qlume: out/%s: File name too long\n' % ('q' * 250 + '.pkt')).encode(), None),
+            ('a 4106-byte input among other inputs', [too_long, 'b.txt', 'p.pkt'], NOT_POSTED,
+             ('qlume: %s: File name too long\n' % too_long).encode(), ['b.txt']),
+            ('a 4106-byte input alone', [too_long, 'p.pkt'], USAGE,
+             ('qlume: %s: File name too long\n' % too_long).encode(), None),
+            ('a 250-byte name a mask finds in a 3900-byte folder', [os.path.join(d3900, 'n*'), 'b.txt', 'p.pkt'],
+             NOT_POSTED, ('qlume: {folder}/%s: File name too long\n' % name).encode(), ['b.txt']),
+            ('a packet folder longer than a path', ['b.txt', 'p.pkt', '-Aecho,' + deep(PATH_ROOM)], USAGE,
+             ('qlume: -Aecho,%s: File name too long\n' % deep(PATH_ROOM)).encode(), None),
+            ('a packet name the folder leaves no room for', ['b.txt', 'q' * 200 + '.pkt', '-Aecho,' + d3900],
+             USAGE, ('qlume: %s/%s: File name too long\n' % (d3900, 'q' * 200 + '.pkt')).encode(), None),
+            ('a packet name longer than a name may be', ['b.txt', 'q' * 300 + '.pkt'], NOT_POSTED,
+             ('qlume: %s: File name too long\n' % ('q' * 300 + '.pkt')).encode(), []),
         )
         for label, words, code, error, posted in cases:
             with self.subTest(label):
-                for name in self.ws.packets():
-                    os.remove(str(self.ws.work / name))
+                self.setUp()
+                self.write_texts('b.txt')
+                self.write_deep(os.path.join(d3900, name), text_of(name))
                 if '-Aecho' not in ' '.join(words):
                     words = words + ['-Aecho']
+                # The mask is expanded where the working folder leaves it room, else taken as given.
+                mask = os.path.join(str(self.ws.work), d3900, 'n*')
+                folder = os.path.dirname(mask if len(mask) <= PATH_ROOM else os.path.join(d3900, 'n*'))
                 out, err, exit_code = self.run_words(words + [SENDER])
-                self.assertEqual((err, exit_code), (error, code), out)
-                if posted is None:
-                    self.assertEqual(self.ws.packets(), {})
+                self.assertEqual((err, exit_code), (error.replace(b'{folder}', folder.encode()), code), out)
+                if posted:
+                    self.assertEqual(self.bodies(), [b'the text of ' + n.encode() for n in posted])
                 else:
-                    self.assertEqual(self.bodies(), [b'the text of ' + name.encode() for name in posted])
-
+                    self.assertEqual([n for n in self.names_in('') if n.endswith('.pkt')], [])
 
 if __name__ == '__main__':
     unittest.main()

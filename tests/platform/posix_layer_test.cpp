@@ -23,6 +23,18 @@ namespace {
 using Names = std::vector<std::string>;
 using PosixFiles = TempDirTest;
 
+/// Makes folders below top, none of a name over 250 bytes, to a path of length
+/// bytes in all; gives that path.
+std::string deepFolder(const std::string& top, size_t length) {
+  std::string folder = top;
+  for (char fill = 'a'; folder.size() < length; ++fill) {
+    size_t part = std::min<size_t>(250, length - folder.size() - 1);
+    folder.append(1, '/').append(part, fill);
+    mkdir(folder.c_str(), 0755);
+  }
+  return folder;
+}
+
 TEST_F(PosixFiles, OpeningWhatIsNoRegularFileFails) {
   setFileOpenMode(kStateFileMode);
   writeHostFile("rw.txt", "rw");
@@ -256,21 +268,28 @@ TEST_F(PosixFiles, PathsAsLongAsTheSystemTakesReachItWhole) {
     EXPECT_EQ(str(name), "h.txt");
     ASSERT_TRUE(listFirst(pathText(folder + "/"), &name));
     EXPECT_EQ(str(name), "h.txt");
+    EXPECT_EQ(str(expandPath(pathText(folder.substr(root_.size() + 1) + "/h.txt"))), folder + "/h.txt");
     EXPECT_EQ(deleteFile(pathText(folder + "/h.txt")), 0);
     EXPECT_EQ(createFile(pathText(folder + "/" + std::string(256, 'n')), &file), ENAMETOOLONG);
   }
+  // A relative path that the working folder would make too long stands as given.
+  const std::string relative = std::string(200, 'r') + "/" + std::string(3894, 'r');
+  EXPECT_EQ(str(expandPath(pathText(relative))), relative);
 }
 
 TEST_F(PosixFiles, TheStateFolderIsMadeInTheUsersStateHome) {
   const char* savedXdg = std::getenv("XDG_STATE_HOME");
   const char* savedHome = std::getenv("HOME");
   std::string xdg = root_ + "/xdg/deeper";
+  // The longest that leaves room for the state file's name behind it.
+  std::string longXdg = deepFolder(root_, 4095 - 10 - 7);
   struct Case {
     const char* xdg;  ///< nullptr: unset
     std::string folder;
   };
   const Case cases[] = {
       {xdg.c_str(), xdg + "/qlume/"},
+      {longXdg.c_str(), longXdg + "/qlume/"},
       {"relative", root_ + "/home/.local/state/qlume/"},
       {nullptr, root_ + "/home/.local/state/qlume/"},
   };
@@ -293,6 +312,8 @@ TEST_F(PosixFiles, TheStateFolderIsMadeInTheUsersStateHome) {
   PathText folder;
   EXPECT_EQ(stateFolder(&folder), ENOTDIR);
   EXPECT_EQ(str(folder), root_ + "/blocker/state/qlume/");  // named, for the report
+  setenv("XDG_STATE_HOME", (longXdg + "x").c_str(), 1);
+  EXPECT_EQ(stateFolder(&folder), ENAMETOOLONG);
   if (savedXdg != nullptr)
     setenv("XDG_STATE_HOME", savedXdg, 1);
   else

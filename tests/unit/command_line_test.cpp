@@ -419,12 +419,14 @@ TEST_F(CommandLineTest, LinuxInputMistakesAreUsageErrors) {
       {"two packet names", {"a.txt", "a.pkt", "b.PKT", "-Aecho"}, "Two packet names: a.pkt, b.PKT"},
       {"standard input twice", {"-", "-", "-Aecho"}, "Standard input given twice"},
       {"no input at all", {"p.pkt", "-Aecho"}, "Too few parameters"},
-      {"a packet folder longer than a path text", {"a.txt", "-Aecho," + std::string(300, 'd')}, "File name too long"},
-      {"a packet folder joined with -A past a path text",
-       {"a.txt", "-A", "echo," + std::string(250, 'd')},
+      {"a packet folder longer than a path", {"a.txt", "-Aecho," + std::string(4089, 'd')}, "File name too long"},
+      {"a packet folder joined with -A past a path",
+       {"a.txt", "-A", "echo," + std::string(4089, 'd')},
        "File name too long"},
+      {"an area tag that runs past a text", {"a.txt", "-A" + std::string(300, 'e') + ",out"}, "File name too long"},
+      {"a packet name longer than a path", {"a.txt", std::string(4092, 'p') + ".pkt"}, "File name too long"},
       {"a packet name the folder leaves no room for",
-       {"a.txt", "-Aecho,out", std::string(250, 'p') + ".pkt"},
+       {"a.txt", "-Aecho," + std::string(4000, 'd'), std::string(91, 'p') + ".pkt"},
        "File name too long"},
   };
   for (const ErrorCase& c : cases) {
@@ -432,6 +434,43 @@ TEST_F(CommandLineTest, LinuxInputMistakesAreUsageErrors) {
     fake.params = Args{"qlume", "-F,2:5020/1"} + c.args;
     std::string line = exactly("Error: " + c.message + "\n");
     EXPECT_EXIT(parseCommandLine(), ::testing::ExitedWithCode(1), line.substr(1, line.size() - 2));
+  }
+}
+
+// Linux: a packet folder, a packet name and an input word are read whole, as
+// long as a path holds, from words longer than a text.
+TEST_F(CommandLineTest, LinuxPathWordsAreReadWhole) {
+  if (!kBehaviours.longPathsRefused) GTEST_SKIP() << "paths of 255 bytes on this target";
+  const std::string d300(300, 'd');
+  const std::string d4000(4000, 'd');
+  const std::string p4000 = std::string(4000, 'p') + ".pkt";
+  struct PathCase {
+    const char* name;
+    Args words;
+    std::string dir;
+    std::string packet;
+  };
+  const PathCase cases[] = {
+      {"a 300-byte packet folder", {"-Aecho," + d300}, d300 + "/", "00000001.pkt"},
+      {"its leading blanks skipped", {"-Aecho,  " + d300 + "/"}, d300 + "/", "00000001.pkt"},
+      {"a 4000-byte one given as the next word", {"-A", "echo," + d4000}, d4000 + "/", "00000001.pkt"},
+      {"one that a generated name just fits behind",
+       {"-Aecho," + std::string(4082, 'd')},
+       std::string(4082, 'd') + "/",
+       "00000001.pkt"},
+      {"a 4004-byte packet name", {"-Aecho", p4000}, "", p4000},
+      {"a packet name with a long folder part", {"-Aecho", d4000 + "/p.pkt"}, "", "p.pkt"},
+  };
+  for (const PathCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    serialState = 0;
+    fake.params = Args{"qlume", "a.txt", d4000 + "/b.txt", "-F,2:5020/1"} + c.words;
+    parseCommandLine();
+    EXPECT_EQ(str(settings.packetDir), c.dir);
+    EXPECT_EQ(str(settings.packetName), c.packet);
+    ASSERT_EQ(settings.inputCount, 2);
+    EXPECT_EQ(str(paramPath(settings.inputParams[1])), d4000 + "/b.txt");
+    EXPECT_FALSE(paramTooLong(settings.inputParams[1]));
   }
 }
 

@@ -73,7 +73,7 @@ PathText expandPath(const PathText& path) {
   appendComponents(full, given.c_str());
   // "dir/" names no file; the slash stays so that it still names none.
   if (!given.empty() && given.back() == '/' && full.back() != '/') full += '/';
-  if (full.size() > 255) return path;
+  if (full.size() > kPathRoom) return path;
   return makePath(full.c_str(), full.size());
 }
 
@@ -83,7 +83,7 @@ int stateFolder(PathText* folder) {
   if (base.empty()) return ENOENT;
   std::string ours = base + "/qlume/";
   // Room behind it for the state file's name, ten bytes.
-  constexpr size_t room = 255 - 10;
+  constexpr size_t room = kPathRoom - 10;
   if (ours.size() <= room) *folder = makePath(ours.c_str(), ours.size());
   // The folders above ours as the user's umask makes them; ours private.
   for (size_t at = 1; at <= base.size(); ++at) {
