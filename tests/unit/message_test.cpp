@@ -130,6 +130,25 @@ TEST_F(MessageTest, NetmailKludgeLines) {
   }
 }
 
+TEST_F(MessageTest, EachFileTakesItsHeadsFromTheSettingsItIsGiven) {
+  // The heads are made once for settings that stay the same: a file posted
+  // with other settings in the same run gets its own.
+  std::vector<PackedMessage> first = postAndRead("One\r\n");
+  settings.areaTag = makeText("Other");
+  settings.origin = makeText("Away");
+  settings.toName = makeText("Nobody");
+  ASSERT_NE(post("Two\r\n", "two.pkt"), 0);
+  Packet second = packet("two.pkt");
+  ASSERT_EQ(first.size(), 1u);
+  ASSERT_EQ(second.messages.size(), 1u);
+  EXPECT_EQ(crLines(first[0].text)[0], "AREA:ECHO");
+  EXPECT_EQ(first[0].toName, "All");
+  std::vector<std::string> lines = crLines(second.messages[0].text);
+  EXPECT_EQ(lines[0], "AREA:OTHER");
+  EXPECT_EQ(lines[lines.size() - 2], " * Origin: Away (2:5020/100)");
+  EXPECT_EQ(second.messages[0].toName, "Nobody");
+}
+
 struct LimitCase {
   const char* name;
   int lastLineChange;    ///< added to the line that would end exactly at the limit

@@ -155,6 +155,12 @@ bool maskMatches(const char* pattern, const char* name, bool plain) {
   // mask that starts with one (".plan", ".*"), and the case of a letter counts.
   if (!plain) return fnmatch(pattern, name, FNM_PERIOD) == 0;
   if (name[0] == '.' && pattern[0] != '.') return false;
+  // The most common mask, a '*' and an ending ("*.txt"): the name's end alone.
+  if (pattern[0] == '*' && std::strpbrk(pattern + 1, "*?") == nullptr) {
+    size_t ending = std::strlen(pattern + 1);
+    size_t length = std::strlen(name);
+    return length >= ending && std::memcmp(name + length - ending, pattern + 1, ending) == 0;
+  }
   // A '*' takes as few bytes as it can, and one more each time what follows
   // it fails to match.
   const char* star = nullptr;
