@@ -231,9 +231,17 @@ void consoleStatus(uint8_t mark) {
   } else if (lineOpen && openLineMode() == OpenLine::Held) {
     closeOpenLine();
   }
-  consolePut("[");
-  consolePutMark(mark);
-  consolePut("] ");
+  // "[", the mark and "] " put at once: four status lines a file.
+  char status[8] = {'['};
+  uint32_t length = 1;
+  if (const char* utf8 = marksInUtf8() ? utf8Mark(mark) : nullptr) {
+    for (; *utf8 != '\0'; ++utf8) status[length++] = *utf8;
+  } else {
+    status[length++] = static_cast<char>(mark);
+  }
+  status[length++] = ']';
+  status[length++] = ' ';
+  putBytes(status, length);
 }
 
 void consoleEndLine() { putLineEnd(); }
