@@ -30,20 +30,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::string packetPath = str(settings.packetDir + settings.packetName);
   bool oldIsNoPacket = before.count(packetPath) != 0 && !takenAsPacket(before.at(packetPath));
+  // A name that is empty or ends in a separator ("x/" is a name to the
+  // program but a folder to the system) names no file to write. Linux separates by "/" alone: "x\\" is a file there.
+  const char* separators = kPathSeparator == '/' ? "/" : "\\/";
+  bool namesNoFile = packetPath.empty() || std::strchr(separators, packetPath.back()) != nullptr;
+  // Linux takes no file under a tossers' name (one that ends in ".pkt"): the
+  // messages go into a packet of a fresh name, and whatever stood there stays
+  // as it was.
+  constexpr bool kAppends = kTarget != Target::Linux;
+  bool tossersName = !(workingName(settings.packetName) == settings.packetName);
+  if (!kAppends && tossersName && !namesNoFile && before.count(packetPath) != 0) {
+    FUZZ_REQUIRE(fake.files.at(packetPath) == before.at(packetPath));
+  }
   if (total != 0) {
     // A file under the packet name that is no packet stays untouched.
-    FUZZ_REQUIRE(!oldIsNoPacket);
+    FUZZ_REQUIRE((!kAppends && tossersName) || !oldIsNoPacket);
     checkPostedPackets(before, in.text, total);
     return 0;
   }
   checkNothingPosted(before);
-  // Only these keep a run from posting; a name that is empty or ends in a
-  // separator ("x/" is a name to the program but a folder to the system)
-  // names no file to write. Linux separates by "/" alone: "x\\" is a file there.
-  const char* separators = kPathSeparator == '/' ? "/" : "\\/";
-  bool namesNoFile = packetPath.empty() || std::strchr(separators, packetPath.back()) != nullptr;
   // The names runs keep for packets being written are refused as packet names.
+  // Only these keep a run from posting.
   bool reserved = isReservedName(settings.packetName);
-  FUZZ_REQUIRE(in.flag(3) || in.flag(4) || oldIsNoPacket || namesNoFile || reserved);
+  bool oldKeepsRunOut = oldIsNoPacket && (kAppends || !tossersName);
+  FUZZ_REQUIRE(in.flag(3) || in.flag(4) || oldKeepsRunOut || namesNoFile || reserved);
   return 0;
 }

@@ -130,6 +130,8 @@ void applyPostingSettings(const PostingInput& in) {
   // its own); an input leaves room for every date one posting can take.
   constexpr Timestamp kRoomForOnePosting = 0x10000;
   if (lastTimestamp > INT32_MAX - kRoomForOnePosting) lastTimestamp = INT32_MAX - kRoomForOnePosting;
+  // Each input is a run of its own, whose clock may show another zone.
+  forgetDateText();
   // A given name keeps only its file name part, which may be empty.
   if (in.fields[6].empty()) {
     newPacketName(s.packetName);

@@ -158,6 +158,8 @@ const ShortText& messageDateText() {
   return dateText;
 }
 
+void forgetDateText() { dateTextStamp = -1; }
+
 ShortText elapsedText(int32_t seconds) {
   DateTimeParts p = timestampToDate(seconds);
   return padNumber(p.day, 2) + "/" + padNumber(p.month, 2) + " " + padNumber(p.hour, 2) + ":" + padNumber(p.minute, 2) +

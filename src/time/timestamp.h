@@ -38,6 +38,10 @@ Timestamp nextTimestamp();
 /// The 19-character date field of the next message ("05 Jan 00  09:07:03"); valid
 /// until the next call.
 const ShortText& messageDateText();
+/// Forgets the date field of the message before, which the next one is made
+/// from when it is a second later: for a run whose clock may show another zone
+/// (a test that starts many runs in one process).
+void forgetDateText();
 /// "DD/MM HH:MM:SS" of the moment seconds after 1995-01-01 00:00:00.
 ShortText elapsedText(int32_t seconds);
 /// The parts of a date and time, each cut to the target's field width.
