@@ -34,7 +34,8 @@ inline uint64_t gather8(uint64_t word) {
 template <typename V>
 uint64_t gather16(const V& v) {
   if constexpr (kSse2) {
-    return static_cast<uint16_t>(__builtin_ia32_pmovmskb128(v));
+    // The instruction sets no bit above the sixteen.
+    return static_cast<uint32_t>(__builtin_ia32_pmovmskb128(v));
   } else {
     const auto& words = reinterpret_cast<const Words&>(v);
     return gather8(words[0]) | gather8(words[1]) << 8;
@@ -71,3 +72,48 @@ inline uint64_t blankBits(const char* p) { return byte_masks::bitsOf<byte_masks:
 
 /// Copies 64 bytes from `from` to `to`; the two may not overlap.
 inline void copy64(char* to, const char* from) { std::memcpy(to, from, 64); }
+
+/// The CRs and LFs among 64 bytes as masks, and whether any of them is a NUL
+/// or above 0x7F.
+struct LineMarks {
+  uint64_t crs = 0;
+  uint64_t lfs = 0;
+  bool nul = false;
+  bool high = false;
+};
+
+/// The marks of the 64 bytes at p, from one look at each 16 of them.
+inline LineMarks lineMarks(const char* p) {
+  using byte_masks::Chars;
+  LineMarks m;
+  Chars nuls{};
+  Chars all{};
+  for (int i = 0; i < 4; ++i) {
+    Chars v;
+    std::memcpy(&v, p + 16 * i, 16);
+    Chars crs = v == '\r';
+    Chars lfs = v == '\n';
+    m.crs |= byte_masks::gather16(crs) << (16 * i);
+    m.lfs |= byte_masks::gather16(lfs) << (16 * i);
+    nuls |= v == 0;
+    all |= v;
+  }
+  m.nul = byte_masks::gather16(nuls) != 0;
+  m.high = byte_masks::gather16(all) != 0;
+  return m;
+}
+
+/// Copies 64 bytes as a line reads them: each LF becomes a CR, each NUL a
+/// blank. The two may not overlap.
+inline void copy64AsLine(char* to, const char* from) {
+  using byte_masks::Chars;
+  for (int i = 0; i < 4; ++i) {
+    Chars v;
+    std::memcpy(&v, from + 16 * i, 16);
+    Chars lfs = v == '\n';
+    Chars nuls = v == 0;
+    v += lfs & ('\r' - '\n');
+    v |= nuls & ' ';
+    std::memcpy(to + 16 * i, &v, 16);
+  }
+}

@@ -153,13 +153,93 @@ uint32_t takePiece(TextFile& text, LinePass& pass, const char* dest, const char*
   return done;
 }
 
+// Where a block may be taken whole: below limit its reads stay in the buffer
+// and every line that starts in it lies whole there; below roomEnd (done +
+// 64 < room) no line end in it can take the message to its room.
+struct BlockLimits {
+  const char* limit;
+  const char* roomEnd;
+};
+
+// Takes the block at b whole, when nothing in it needs a look of its own: the
+// current line started less than 192 bytes before it (so no line in it is too
+// long) and, on Linux, no byte above 0x7F was met since that line began. Its
+// bytes go out as a line gives them, less the LF of each CR LF. False, with
+// nothing taken, for a block that is not such.
+template <bool kWatch>
+bool takeBlock(LinePass& pass, const char* b, const BlockLimits& limits) {
+  if (b + kBlock > limits.limit || static_cast<uint32_t>(b + kBlock - pass.line) > kMaxTextLine) return false;
+  // The bytes of the current line before b go out first.
+  if (pass.out + (pass.rest < b ? b - pass.rest : 0) >= limits.roomEnd) return false;
+  if (kWatch && pass.highEarlier) return false;
+  LineMarks marks = lineMarks(b);
+  if (kWatch && marks.high) return false;
+  if (pass.rest < b) copyRest(pass, b);
+  uint64_t kept = ~0ull << (pass.rest - b);
+  uint64_t ends = (marks.crs | marks.lfs) & kept;
+  // The LF of a CR LF whose CR is in the block; one whose CR ended the block
+  // before was passed over with it.
+  uint64_t dropped = marks.lfs & (marks.crs << 1) & kept;
+  bool plain = !marks.nul && (marks.lfs & ~dropped & kept) == 0;
+  char* out = pass.out;
+  const char* from = pass.rest;
+  // Each run of bytes between two dropped ones goes out 64 bytes at a time;
+  // the next run's copy starts where this run ends.
+  for (;;) {
+    if (plain) {
+      copy64(out, from);
+    } else {
+      copy64AsLine(out, from);
+    }
+    if (dropped == 0) break;
+    const char* at = b + std::countr_zero(dropped);
+    dropped &= dropped - 1;
+    out += at - from;
+    from = at + 1;
+  }
+  pass.out = out + (b + kBlock - from);
+  pass.rest = b + kBlock;
+  if (ends != 0) {
+    const char* last = b + 63 - std::countl_zero(ends);
+    pass.line = last + 1;
+    // A CR on the block's last byte: its LF, the next block's first, goes with it.
+    if (last == b + 63 && *last == kCr && b[kBlock] == kLf) pass.line = pass.rest = b + kBlock + 1;
+  }
+  return true;
+}
+
+// Takes whole blocks from b on while they can be, then starts the walk of the
+// block where that ends. True when a line ended in them and the next one
+// starts at or past wholeEnd: the caller is then done.
+template <bool kWatch>
+bool enterBlocks(LinePass& pass, const char* b, const char* end, const char* wholeEnd, const BlockLimits& limits) {
+  const char* line = pass.line;
+  // A copy of its own, which the copies into dest cannot alias: it stays in
+  // registers.
+  LinePass walk = pass;
+  while (takeBlock<kWatch>(walk, b, limits)) b += kBlock;
+  pass = walk;
+  enterBlock<kWatch>(pass, b, end);
+  if (pass.rest > b) pass.stops = bitsFrom(pass.stops, static_cast<uint32_t>(pass.rest - b));
+  return pass.line != line && pass.line >= wholeEnd;
+}
+
 // Takes lines from the read buffer into dest + done while done is below room
 // and a line starts before wholeEnd; gives where the next line starts.
 template <bool kWatch>
 const char* copyLines(TextFile& text, const char* from, const char* end, const char* wholeEnd, char* dest,
                       uint32_t& done, uint32_t room) {
   LinePass pass{from, from, dest + done, nullptr, 0, 0, false};
-  enterBlock<kWatch>(pass, from, end);
+  // A block's copies read up to 64 bytes past it, and a CR at its end looks
+  // at the byte behind it.
+  const char* limit = end - 1 < wholeEnd ? end - 1 : wholeEnd;
+  BlockLimits limits{limit, room > kBlock ? dest + (room - kBlock) : dest};
+  // Whole blocks stop only behind a line end.
+  auto wholeLines = [&] { return static_cast<uint32_t>(pass.out - dest); };
+  if (enterBlocks<kWatch>(pass, from, end, wholeEnd, limits)) {
+    done = wholeLines();
+    return pass.line;
+  }
   for (;;) {
     if (pass.stops == 0) {
       // No stop in the rest of the block: the line goes on into the next
@@ -167,7 +247,10 @@ const char* copyLines(TextFile& text, const char* from, const char* end, const c
       const char* next = pass.block + kBlock;
       if constexpr (kWatch) pass.highEarlier = pass.highEarlier || pass.high != 0;
       if (next < end && static_cast<uint32_t>(next - pass.line) <= kMaxTextLine) {
-        enterBlock<kWatch>(pass, next, end);
+        if (enterBlocks<kWatch>(pass, next, end, wholeEnd, limits)) {
+          done = wholeLines();
+          return pass.line;
+        }
         continue;
       }
       if (next < end || static_cast<uint32_t>(end - pass.line) > kMaxTextLine) {
@@ -211,8 +294,10 @@ const char* copyLines(TextFile& text, const char* from, const char* end, const c
     if (done >= room || next >= wholeEnd) return next;
     if (next >= pass.block + kBlock) {
       // The line ended on the block's last byte, or its LF is the next block's first.
-      enterBlock<kWatch>(pass, pass.block + kBlock, end);
-      pass.stops = bitsFrom(pass.stops, static_cast<uint32_t>(next - pass.block));
+      if (enterBlocks<kWatch>(pass, pass.block + kBlock, end, wholeEnd, limits)) {
+        done = wholeLines();
+        return pass.line;
+      }
     }
   }
 }

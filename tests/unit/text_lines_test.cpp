@@ -141,6 +141,12 @@ TEST_F(TextLinesTest, TakesWhatLineByLineTakes) {
        lines(10, {40}, "\xC3\xA9\r\n") + std::string(254, 'u') + "\xE2\x82\xAC\xFF\x80 tail\r\n"},
       {"no line end after a long line at the text's end", lines(3, {10}, "\r\n") + std::string(600, 'n')},
       {"a CR as the text's last byte", lines(3, {70}, "\r\n") + std::string(70, 'r') + "\r"},
+      // A long line broken at a blank whose rest, begun in a block that was
+      // walked, ends at room 966 in a block taken whole: the empty line behind
+      // it in that block is the next message's.
+      {"a long line's rest ending at the room, a line behind it in its block",
+       lines(2, {255}, "\r") + std::string(100, 'a') + "\r" + blanksAt({235}, 356) + "\r\r" + std::string(200, 'd') +
+           "\r" + std::string(400, 'e') + "\r"},
   };
   for (const auto& c : cases) {
     putFakeFile(path, c.bytes);
