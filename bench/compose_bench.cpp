@@ -37,7 +37,7 @@ void BM_ComposeMessage(benchmark::State& state, int messageKb, bool netmail) {
   putFakeFile("in.txt", typicalText(kTextSize));
   FileRun run;
   run.messageLimit = static_cast<uint32_t>(messageKb) * 1024 - kPacketHeaderSize;
-  run.bufferSize = run.messageLimit + kMessageBufferSlack;
+  run.bufferSize = kBatchHead + run.messageLimit + kMessageBufferSlack;
   run.buffer = static_cast<char*>(std::malloc(run.bufferSize));
   openText(run.input, makeText("in.txt"));
   prepareHeaders(run, settings);

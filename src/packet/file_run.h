@@ -47,9 +47,11 @@ struct FileRun {
   bool headNotUtf8 = false;
 
   uint32_t messageLimit = 0;
-  /// The MessageBuffer: finished messages not yet written (pending bytes), then
-  /// the message being built: its 14-byte header and its text. Room for a
-  /// terminator stays behind them, so a batch goes out in one block.
+  /// The MessageBuffer: room for a packet header (kBatchHead), finished
+  /// messages not yet written (pending bytes), then the message being built:
+  /// its 14-byte header and its text. Room for a terminator and the record of
+  /// a rolled-over packet's start stays behind them, so a batch goes out in one
+  /// block, a new packet's header and end included.
   char* buffer = nullptr;
   uint32_t bufferSize = 0;
   uint32_t pending = 0;        ///< bytes of finished messages at the buffer's start
@@ -79,5 +81,11 @@ inline constexpr uint32_t kMessageBufferSlack = 2048;
 /// packet size about one batch a packet.
 inline constexpr uint32_t kWriteBatchBytes = 256 * 1024;
 
+/// Bytes the MessageBuffer keeps in front of the pending messages, where a
+/// packet's header is put when they are the first of a packet rolled over to.
+inline constexpr uint32_t kBatchHead = kPacketHeaderSize;
+
+/// The start of the pending messages.
+inline char* pendingMessages(FileRun& run) { return run.buffer + kBatchHead; }
 /// The start of the message being built.
-inline char* currentMessage(FileRun& run) { return run.buffer + run.pending; }
+inline char* currentMessage(FileRun& run) { return pendingMessages(run) + run.pending; }

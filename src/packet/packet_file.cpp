@@ -209,14 +209,12 @@ bool restoreTerminator(FileHandle file, uint32_t end) {
 
 PathText pendingPath(const PathText& folder, uint32_t serial) { return folder + pendingName(packetNameOf(serial)); }
 
-// Ends a packet the file rolled over to: behind its terminator the name of the
-// packet the file started in, then it is closed.
-bool leaveRolledOver(FileRun& run) {
-  bool written = writeStartName(run.packet, run.packetEnd + 2, workingName(first.name));
+// Closes a packet the file rolled over to: its last messages went out with
+// the name of the packet the file started in behind its terminator.
+void leaveRolledOver(FileRun& run) {
   run.packetOpen = false;
   checkIo(closeFile(run.packet));
   run.rollovers.push_back(run.packetSerial);
-  return written;
 }
 
 }  // namespace
@@ -246,20 +244,42 @@ bool openPacket(FileRun& run, const RunSettings& settings) {
   }
   run.packetOpen = true;
   run.packetEnd = kPacketHeaderSize;
-  return startPacket(run.packet, run);
+  // Dated now, as the packet starts; its header goes out with its first
+  // messages. Until then it is empty, which a run that puts leftovers back
+  // removes as it removes one cut short.
+  dateHeader(run);
+  return true;
 }
 
 // The pending messages go behind the packet's terminator with a new terminator
 // behind them. In the first packet the file's first two bytes are left out:
 // the old terminator stays where it is until commitFile writes them over it.
-bool writeMessages(FileRun& run) {
+// A packet rolled over to gets its header with its first messages and, with
+// its last ones, the record of the packet the file started in: one write.
+bool writeMessages(FileRun& run, bool last) {
   if (run.pending == 0) return true;
   // The dates these messages carry are kept before any of them is written.
   if (!storeHandedOutDates()) return false;
   uint32_t from = run.packetEnd - run.pending;
-  std::memcpy(run.buffer + run.pending, kTerminator, 2);
-  uint32_t skip = run.inFirstPacket && from == run.linkAt ? 2 : 0;
-  if (!writeBytesAt(run.packet, from + skip, run.buffer + skip, run.pending + 2 - skip)) return false;
+  auto* bytes = reinterpret_cast<uint8_t*>(pendingMessages(run));
+  uint32_t count = run.pending;
+  std::memcpy(bytes + count, kTerminator, 2);
+  count += 2;
+  if (run.inFirstPacket) {
+    uint32_t skip = from == run.linkAt ? 2 : 0;
+    bytes += skip;
+    from += skip;
+    count -= skip;
+  } else {
+    if (from == kPacketHeaderSize) {
+      bytes -= kPacketHeaderSize;
+      encodePacketHeader(run.header, bytes);
+      from = 0;
+      count += kPacketHeaderSize;
+    }
+    if (last) count += putStartName(bytes + count, workingName(first.name));
+  }
+  if (!writeBytesAt(run.packet, from, bytes, count)) return false;
   run.pending = 0;
   return true;
 }
@@ -271,22 +291,27 @@ bool leaveFullPacket(FileRun& run, const RunSettings& settings) {
     run.inFirstPacket = false;
     return true;
   }
-  return leaveRolledOver(run);
+  leaveRolledOver(run);
+  return true;
 }
 
 bool commitFile(FileRun& run, const RunSettings& settings) {
   uint32_t firstEnd = run.inFirstPacket ? run.packetEnd : run.firstPacketEnd;
-  if (run.packetOpen && !leaveRolledOver(run)) return false;
+  if (run.packetOpen) leaveRolledOver(run);
   if (!run.rollovers.empty() && !writeRolloverList(first.file, firstEnd + 2, run.rollovers)) return false;
   if (!writeBytesAt(first.file, run.linkAt, kLinkBytes, 2)) return false;
   // The file is done from here on: a run stopped now leaves the rest to the next.
   current = nullptr;
   first.end = firstEnd;
+  // The record each of them ends in, as this file wrote it; a second try
+  // looks for it, as the first may have cut it already.
+  uint8_t record[kLongestStartName];
+  uint32_t recordLength = putStartName(record, workingName(first.name));
   for (uint32_t serial : run.rollovers) {
     int code = kShortWrite;
     ShortText given;
     for (int tries = 0; tries < kTakeTries && code != 0; ++tries) {
-      code = publishRolledOver(settings.packetDir, serial, &given);
+      code = publishRolledOver(settings.packetDir, serial, &given, tries == 0 ? recordLength : 0);
       // Another run looks at it to put it back, and leaves it to this one.
       if (fileFault(code) == FileFault::Held) pauseMilliseconds(kTakePauseMilliseconds);
     }
@@ -367,7 +392,7 @@ bool giveNameBack(const PathText& folder, const PathText& working, const PathTex
   return false;
 }
 
-int publishRolledOver(const PathText& folder, uint32_t serial, ShortText* given) {
+int publishRolledOver(const PathText& folder, uint32_t serial, ShortText* given, uint32_t recordLength) {
   given->length = 0;
   ShortText name = packetNameOf(serial);
   ShortText pending = pendingName(name);
@@ -378,7 +403,11 @@ int publishRolledOver(const PathText& folder, uint32_t serial, ShortText* given)
   uint32_t start = 0;
   PathText startName;
   code = fileSize(file, &size);
-  if (code == 0 && readStartName(file, size, &start, &startName)) code = truncateFile(file, start);
+  if (code == 0 && recordLength != 0 && size > kPacketHeaderSize + 2 + recordLength) {
+    code = truncateFile(file, size - recordLength);
+  } else if (code == 0 && readStartName(file, size, &start, &startName)) {
+    code = truncateFile(file, start);
+  }
   closeFile(file);
   if (code != 0) return code;
   code = renameFile(folder + pending, folder + name);

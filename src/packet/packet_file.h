@@ -20,8 +20,9 @@ PathText packetPath(const FileRun& run, const RunSettings& settings);
 /// under its pending name. False when that cannot be done (reported where the
 /// user can do something about it).
 bool openPacket(FileRun& run, const RunSettings& settings);
-/// Puts the pending messages into the packet; false when a write fell short.
-bool writeMessages(FileRun& run);
+/// Puts the pending messages into the packet; last: they are its last ones
+/// (it is full or the text ended). False when a write fell short.
+bool writeMessages(FileRun& run, bool last);
 /// The result code of the packet operation that failed last (for its report).
 int packetFault();
 /// Leaves the full packet for the next one; false when a write fell short.
@@ -58,4 +59,6 @@ bool giveNameBack(const PathText& folder, const PathText& working, const PathTex
 /// name, its name: its record is cut and it is renamed. 0 or the result code
 /// of what failed; FileFault::Held while another run looks at it. *given is the
 /// fresh name it got when its own was taken meanwhile, else empty.
-int publishRolledOver(const PathText& folder, uint32_t serial, ShortText* given);
+/// recordLength: the length of the record as its run wrote it, which is cut
+/// without a look; 0 to look for it.
+int publishRolledOver(const PathText& folder, uint32_t serial, ShortText* given, uint32_t recordLength = 0);

@@ -101,7 +101,7 @@ int32_t writePacket(FileRun& run, const RunSettings& settings) {
     // of pending ones: a batch goes out once past that, and when the packet
     // is done.
     if (atEnd || full || run.pending > kWriteBatchBytes) {
-      if (!writeMessages(run)) return packetFailed(run, settings);
+      if (!writeMessages(run, atEnd || full)) return packetFailed(run, settings);
     }
     if (!atEnd && !full) continue;
     if (!atEnd) {
@@ -167,7 +167,7 @@ int32_t processFile(const PathText& inputPath, const PathText& packetName, const
   FileRun run;
   run.runPacketName = packetName;
   run.messageLimit = static_cast<uint32_t>(settings.messageSizeKb) * 1024 - kPacketHeaderSize;
-  run.bufferSize = run.messageLimit + kMessageBufferSlack + kWriteBatchBytes;
+  run.bufferSize = kBatchHead + run.messageLimit + kMessageBufferSlack + kWriteBatchBytes + kLongestStartName;
   lastPacketFault = 0;
   int32_t total = postText(run, inputPath, source, settings);
   // The file's result ends its Writing line, or stands alone where none was written.

@@ -77,9 +77,12 @@ bool readRolloverList(FileHandle file, uint32_t size, uint32_t* start, std::vect
   return true;
 }
 
-bool writeStartName(FileHandle file, uint32_t position, const PathText& working) {
-  std::vector<uint8_t> payload(working.chars, working.chars + working.length);
-  return writeRecord(file, position, kNameMark, payload);
+uint32_t putStartName(uint8_t* at, const PathText& working) {
+  auto length = static_cast<uint32_t>(working.length);
+  std::memcpy(at, working.chars, length);
+  putWord(at + length, length);
+  std::memcpy(at + length + 4, kNameMark, kMarkSize);
+  return length + kTailSize;
 }
 
 bool readStartName(FileHandle file, uint32_t size, uint32_t* start, PathText* working) {

@@ -23,9 +23,12 @@ bool writeRolloverList(FileHandle file, uint32_t position, const std::vector<uin
 /// when the file ends in none.
 bool readRolloverList(FileHandle file, uint32_t size, uint32_t* start, std::vector<uint32_t>* serials);
 
+/// The most bytes putStartName puts.
+inline constexpr uint32_t kLongestStartName = kPathRoom + 12;
 /// In a packet the input file rolled over to, once it is full or the text
-/// ended: the name the packet the file started in is written under.
-bool writeStartName(FileHandle file, uint32_t position, const PathText& working);
+/// ended: the name the packet the file started in is written under. Puts the
+/// record at `at`, to be written behind the packet's terminator; its length.
+uint32_t putStartName(uint8_t* at, const PathText& working);
 /// The name the file of size bytes ends in; *start is where it starts. False
 /// when the file ends in none.
 bool readStartName(FileHandle file, uint32_t size, uint32_t* start, PathText* working);

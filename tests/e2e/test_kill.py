@@ -116,7 +116,7 @@ class KillTest(fs.TargetTestCase):
         # pieces; a large one: the messages go out together, and a kill between
         # writing them and linking them in leaves whole messages behind the
         # terminator, which the next run must not take for linked ones.
-        text = fs.numbered_lines(120)
+        text = fs.numbered_lines(200)
         cases = (('-M1,3', 8), ('-M1,64', 1))
         for target in fs.NATIVE_TARGETS:
             for sizes, least_writes in cases:
