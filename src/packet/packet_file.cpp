@@ -408,9 +408,11 @@ int publishRolledOver(const PathText& folder, uint32_t serial, ShortText* given,
   } else if (code == 0 && readStartName(file, size, &start, &startName)) {
     code = truncateFile(file, start);
   }
-  closeFile(file);
-  if (code != 0) return code;
-  code = renameFile(folder + pending, folder + name);
+  if (code != 0) {
+    closeFile(file);
+    return code;
+  }
+  code = renameHeldFile(file, folder + pending, folder + name);
   if (code == 0 || fileFault(code) != FileFault::Exists) return code;
   // Another program wrote a packet of that name meanwhile: this one gets a
   // fresh name rather than overwriting it.

@@ -109,6 +109,11 @@ int createNewFile(const PathText& path, FileHandle* file);
 int openHeldFile(const PathText& path, FileHandle* file);
 /// Gives a file a new name; fails when `to` exists (never replaces a file) or `from` is gone.
 int renameFile(const PathText& from, const PathText& to);
+/// Closes a file the caller holds (createNewFile, openHeldFile), open as
+/// `from`, and gives it the name `to` as renameFile does; the renaming's result
+/// code. Where the system renames an open file (Linux), it is renamed while
+/// still held, which spares holding it once more; elsewhere it is closed first.
+int renameHeldFile(FileHandle file, const PathText& from, const PathText& to);
 /// Renames like renameFile a file that no other process may have open: fails
 /// (FileFault::Held) while another opener has it. On Linux, where a tosser
 /// that listed the folder and will delete the name it listed cannot be seen,

@@ -338,4 +338,24 @@ TEST_F(Files, RenamingNeverReplacesAFile) {
   EXPECT_TRUE(hostFileExists("a.qlw"));
 }
 
+// A file the run holds is renamed as it is closed, by the same rule: its bytes
+// go with it, a name that exists is kept, and the file is closed either way.
+TEST_F(Files, AHeldFileIsRenamedAsItIsClosed) {
+  auto host = [](const char* lower, const char* upper) { return kTarget == Target::Dos ? upper : lower; };
+  writeHostFile("c.pkt", "c");
+  FileHandle held;
+  ASSERT_EQ(createNewFile(makeText("a.qlp"), &held), 0);
+  uint32_t written = 0;
+  ASSERT_EQ(writeFile(held, "new", 3, &written), 0);
+  EXPECT_EQ(renameHeldFile(held, makeText("a.qlp"), makeText("a.pkt")), 0);
+  EXPECT_FALSE(hostFileExists(host("a.qlp", "A.QLP")));
+  EXPECT_EQ(readHostFile(host("a.pkt", "A.PKT")), "new");
+  ASSERT_EQ(openHeldFile(makeText("a.pkt"), &held), 0);
+  int taken = renameHeldFile(held, makeText("a.pkt"), makeText("c.pkt"));
+  EXPECT_EQ(fileFault(taken), FileFault::Exists) << taken;
+  EXPECT_EQ(readHostFile("c.pkt"), "c");
+  ASSERT_EQ(openHeldFile(makeText("a.pkt"), &held), 0);
+  EXPECT_EQ(closeFile(held), 0);
+}
+
 }  // namespace

@@ -306,6 +306,11 @@ int renameFile(const PathText& from, const PathText& to) {
   return 0;
 }
 
+int renameHeldFile(FileHandle file, const PathText& from, const PathText& to) {
+  closeFile(file);
+  return renameFile(from, to);
+}
+
 namespace {
 
 char caseOf(char c) {

@@ -176,5 +176,11 @@ int renameFile(const ShortText& from, const ShortText& to) {
   return probed == 0 || probed == 32 ? 80 : 5;
 }
 
+// The system renames no file that is open.
+int renameHeldFile(FileHandle file, const ShortText& from, const ShortText& to) {
+  closeFile(file);
+  return renameFile(from, to);
+}
+
 // The rename of a file another process has open already fails here.
 int claimFile(const ShortText& from, const ShortText& to) { return renameFile(from, to); }

@@ -64,20 +64,24 @@ static int openRegularNoFollow(const char* path, int flags, int* fd) {
 
 int openOwnFile(const char* path, int* fd) { return openRegularNoFollow(path, O_RDWR, fd); }
 
+int renameNoReplace(const char* from, const char* to) {
+  if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+  int code = errno;
+  // A file system without the flag: a link fails when the name exists.
+  if (code == EINVAL || code == ENOSYS || code == EOPNOTSUPP) {
+    code = link(from, to) == 0 ? 0 : errno;
+    if (code == 0) unlink(from);
+  }
+  return code;
+}
+
 int renameHeldPath(const char* from, const char* to) {
   int fd = -1;
   int code = openRegularNoFollow(from, O_RDONLY, &fd);
   if (code != 0) return code;
   code = holdOpenedPath(fd, from);
   if (code != 0) return code;
-  if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) != 0) {
-    code = errno;
-    // A file system without the flag: a link fails when the name exists.
-    if (code == EINVAL || code == ENOSYS || code == EOPNOTSUPP) {
-      code = link(from, to) == 0 ? 0 : errno;
-      if (code == 0) unlink(from);
-    }
-  }
+  code = renameNoReplace(from, to);
   close(fd);
   return code;
 }

@@ -21,3 +21,6 @@ int openOwnFile(const char* path, int* fd);
 /// opener holds keeps its name (EWOULDBLOCK), as OS/2, DOS and Windows refuse
 /// it; a symbolic link or anything but a regular file keeps it too.
 int renameHeldPath(const char* from, const char* to);
+/// Gives from the name to, never replacing a file (EEXIST), for a caller that
+/// holds the file already.
+int renameNoReplace(const char* from, const char* to);

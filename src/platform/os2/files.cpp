@@ -133,5 +133,11 @@ int renameFile(const ShortText& from, const ShortText& to) {
   return static_cast<int>(exists ? ERROR_FILE_EXISTS : rc);
 }
 
+// The system renames no file that is open.
+int renameHeldFile(FileHandle file, const ShortText& from, const ShortText& to) {
+  closeFile(file);
+  return renameFile(from, to);
+}
+
 // The rename of a file another process has open already fails here.
 int claimFile(const ShortText& from, const ShortText& to) { return renameFile(from, to); }

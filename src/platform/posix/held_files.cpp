@@ -46,6 +46,12 @@ int renameFile(const PathText& from, const PathText& to) {
   return renameHeldPath(toCPath(from).chars, toCPath(to).chars);
 }
 
+int renameHeldFile(FileHandle file, const PathText& from, const PathText& to) {
+  int code = renameNoReplace(toCPath(from).chars, toCPath(to).chars);
+  closeFile(file);
+  return code;
+}
+
 // A tosser lists the folder, then opens each packet by the name it listed and
 // deletes that name once done, also when the opening failed: a packet taken
 // away from its name and named so again meanwhile is deleted unread. Nothing
