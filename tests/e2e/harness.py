@@ -193,6 +193,33 @@ def _make_short_dir():
             continue
 
 
+# libfaketime makes a shared memory segment /dev/shm/faketime_shm_<pid> in
+# every process it starts in, and removes it only when the process ends through
+# exit(): the programs end through _exit() or a signal, and leave it behind. A
+# later process that gets the same process id then cannot make its own and
+# ends at once ("libfaketime: In ft_shm_create(), shm_open failed: File
+# exists"), which a busy machine running many tests reaches within one test run.
+SHM_FOLDER = '/dev/shm'
+FAKETIME_SEGMENTS = ('faketime_shm_', 'sem.faketime_sem_')
+
+
+def remove_stale_faketime_segments():
+    """Removes the segments of processes that have ended."""
+    try:
+        names = os.listdir(SHM_FOLDER)
+    except OSError:
+        return
+    for name in names:
+        prefix = next((p for p in FAKETIME_SEGMENTS if name.startswith(p)), None)
+        pid = name[len(prefix):] if prefix else ''
+        if not pid.isdigit() or os.path.exists('/proc/' + pid):
+            continue
+        try:
+            os.unlink(os.path.join(SHM_FOLDER, name))
+        except OSError:
+            pass
+
+
 def _native_env(clock, workspace=None, rate=None):
     env = {k: v for k, v in os.environ.items() if k not in ('LD_PRELOAD', 'FAKETIME')}
     env['TZ'] = 'UTC'
@@ -202,6 +229,7 @@ def _native_env(clock, workspace=None, rate=None):
     if clock is not None:
         faked = clock if rate is None else '@%s x%d' % (clock, rate)
         env.update(LD_PRELOAD=faketime_library(), FAKETIME=faked, DONT_FAKE_MONOTONIC='1')
+    remove_stale_faketime_segments()
     return env
 
 
