@@ -15,15 +15,21 @@ int holdDescriptor(int fd) {
   return 0;
 }
 
-bool stillNamed(int fd, const char* path) {
-  struct stat held {};
+// True when path names the file held describes.
+static bool namesFile(const struct stat& held, const char* path) {
   struct stat named {};
-  return fstat(fd, &held) == 0 && stat(path, &named) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+  return stat(path, &named) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
-int holdOpenedPath(int fd, const char* path) {
+bool stillNamed(int fd, const char* path) {
+  struct stat held {};
+  return fstat(fd, &held) == 0 && namesFile(held, path);
+}
+
+int holdOpenedPath(int fd, const char* path, const struct stat* opened) {
   int code = holdDescriptor(fd);
-  if (code == 0 && !stillNamed(fd, path)) code = ENOENT;
+  // What the opening saw of the file is what the descriptor stands for still.
+  if (code == 0 && !(opened != nullptr ? namesFile(*opened, path) : stillNamed(fd, path))) code = ENOENT;
   if (code != 0) close(fd);
   return code;
 }
@@ -36,7 +42,10 @@ int createHeldPath(const char* path, int* fd) {
   for (int tries = 0; tries < kTries; ++tries) {
     int opened = open(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (opened < 0) return errno;
-    if (holdDescriptor(opened) == 0 && stillNamed(opened, path)) {
+    // Removing it is all another run does to a new, empty file: a link count
+    // above 0 shows that it still has its name.
+    struct stat st {};
+    if (holdDescriptor(opened) == 0 && fstat(opened, &st) == 0 && st.st_nlink > 0) {
       *fd = opened;
       return 0;
     }
@@ -49,20 +58,22 @@ int createHeldPath(const char* path, int* fd) {
 // Opens path with flags, never through a symbolic link, without touching its
 // access time where the system lets the owner ask for that; keeps a regular
 // file only.
-static int openRegularNoFollow(const char* path, int flags, int* fd) {
+static int openRegularNoFollow(const char* path, int flags, int* fd, struct stat* st) {
   int opened = open(path, flags | O_NOFOLLOW | O_NOATIME | O_CLOEXEC | O_NONBLOCK);
   if (opened < 0 && errno == EPERM) opened = open(path, flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
   if (opened < 0) return errno;
-  struct stat st {};
-  if (fstat(opened, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (fstat(opened, st) != 0 || !S_ISREG(st->st_mode)) {
     close(opened);
-    return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    return S_ISDIR(st->st_mode) ? EISDIR : EINVAL;
   }
   *fd = opened;
   return 0;
 }
 
-int openOwnFile(const char* path, int* fd) { return openRegularNoFollow(path, O_RDWR, fd); }
+int openOwnFile(const char* path, int* fd, struct stat* opened) {
+  struct stat st {};
+  return openRegularNoFollow(path, O_RDWR, fd, opened != nullptr ? opened : &st);
+}
 
 int renameNoReplace(const char* from, const char* to) {
   if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
@@ -77,9 +88,10 @@ int renameNoReplace(const char* from, const char* to) {
 
 int renameHeldPath(const char* from, const char* to) {
   int fd = -1;
-  int code = openRegularNoFollow(from, O_RDONLY, &fd);
+  struct stat st {};
+  int code = openRegularNoFollow(from, O_RDONLY, &fd, &st);
   if (code != 0) return code;
-  code = holdOpenedPath(fd, from);
+  code = holdOpenedPath(fd, from, &st);
   if (code != 0) return code;
   code = renameNoReplace(from, to);
   close(fd);

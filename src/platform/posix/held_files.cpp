@@ -35,9 +35,10 @@ int createNewFile(const PathText& path, FileHandle* file) {
 int openHeldFile(const PathText& path, FileHandle* file) {
   int fd = -1;
   LongCPath name = toCPath(path);
-  int code = openOwnFile(name.chars, &fd);
+  struct stat st {};
+  int code = openOwnFile(name.chars, &fd, &st);
   if (code != 0) return code;
-  code = holdOpenedPath(fd, name.chars);
+  code = holdOpenedPath(fd, name.chars, &st);
   if (code == 0) file->value = fd;
   return code;
 }

@@ -150,9 +150,10 @@ HostError hostOpenHeld(const ResolvedPath& path, int* fd) {
   // A held file is one to change or to rename: never one a symbolic link
   // points at, wherever that is.
   int opened = -1;
-  int code = openOwnFile(path.hostPath.c_str(), &opened);
+  struct stat st {};
+  int code = openOwnFile(path.hostPath.c_str(), &opened, &st);
   if (code != 0) return code == ELOOP || code == EINVAL ? HostError::AccessDenied : hostErrorOf(code, -1);
-  code = holdOpenedPath(opened, path.hostPath.c_str());
+  code = holdOpenedPath(opened, path.hostPath.c_str(), &st);
   if (code == 0) *fd = opened;
   return heldError(code);
 }
