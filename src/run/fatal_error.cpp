@@ -5,12 +5,15 @@
 #include "console/program_end.h"
 #include "platform/platform.h"
 #include "platform/target.h"
+#include "run/command_line.h"
 #include "run/switch_table.h"
 #include "text/path_parts.h"
 
 void putUsageScreen() {
   consolePut("Usage: ");
-  consolePut(fileNamePart(paramStr(0)));
+  // The program's own path may be longer than a parameter text holds.
+  PathText name = fileNamePart(paramPath(0));
+  consolePut(makeText(name.chars, name.length));
   // Linux takes several inputs and "-" for standard input, in any order.
   consoleLine(kBehaviours.severalInputs ? " Text.Txt [Text.Txt ...] [-] [Packet.Pkt] [<Switches>]"
                                         : " Text.Txt [Packet.Pkt] [<Switches>]");

@@ -6,6 +6,7 @@ answers anywhere on the command line, and names on the console never carry
 raw control bytes.
 """
 import os
+import shutil
 import pathlib
 import subprocess
 import unittest
@@ -128,6 +129,16 @@ class HelpTest(LinuxRun):
         for words in (['-h'], ['-?'], ['a.txt', '--help'], ['a.txt', SENDER, '-h', '-x'], ['--help', '--version']):
             with self.subTest(words=words):
                 self.assertEqual(self.run_words(words), (usage, b'', 0))
+
+    def test_the_usage_line_names_a_program_deep_in_folders(self):
+        # Started by a path longer than a parameter text holds: the usage line
+        # still shows the program's own name.
+        deep = self.ws.root / 'bin' / ('d' * 200) / ('e' * 200)
+        deep.mkdir(parents=True)
+        shutil.copy2(str(self.ws.program), str(deep / 'qlume'))
+        self.ws.program = deep / 'qlume'
+        self.assertGreater(len(str(self.ws.program)), 400)
+        self.assertEqual(self.run_words(['--help']), (harness.usage_screen('lnx'), b'', 0))
 
     def test_a_switch_value_that_looks_like_help_is_a_value(self):
         out, err, code = self.run_words(['a.txt', 'p.pkt', '-Aecho', SENDER, '-S', '-h'])

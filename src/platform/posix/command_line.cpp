@@ -4,13 +4,16 @@
 #include "platform/platform.h"
 #include "platform/shared/parameter_store.h"
 
-/// Parameter 0 is the program file itself, as the system resolved it; the word
-/// that started it where the system does not say.
-static ShortText programPath(const char* word) {
-  char path[4096];
-  size_t n = readProgramPath(path, sizeof path);
-  if (n == 0) return makeText(word != nullptr ? word : "");
-  return makeText(path, n);
+/// The program file itself, as the system resolved it.
+static char programFile[4096];
+
+/// Parameter 0 is the program file, kept whole where it is longer than a text
+/// holds; the word that started it where the system does not say.
+static void storeProgramPath(const char* word) {
+  const char* path = readProgramPath(programFile, sizeof programFile) != 0 ? programFile : word;
+  if (path == nullptr) path = "";
+  storedParams[0] = makeText(path);
+  if (std::strlen(path) > 255) storedParamWhole[0] = path;
 }
 
 void startPlatform(int argc, char** argv) {
@@ -21,7 +24,7 @@ void startPlatform(int argc, char** argv) {
     if (std::strlen(argv[i]) > 255) storedParamWhole[storedParamCount] = argv[i];
     storedParams[storedParamCount++] = makeText(argv[i]);
   }
-  storedParams[0] = programPath(argc > 0 ? argv[0] : nullptr);
+  storeProgramPath(argc > 0 ? argv[0] : nullptr);
   // A reader that went away is a failed write (EPIPE), reported like any other.
   ignoreBrokenPipe();
   ignoreFileSizeLimit();
