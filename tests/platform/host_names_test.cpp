@@ -114,15 +114,24 @@ TEST_F(HostListing, ManyAliasesStayUniqueAndEightCharactersLong) {
   EXPECT_EQ(shown.count("COMMO~10.TEX"), 1u);
 }
 
-TEST(ShortNames, AliasesAreTheFirstFreeNumberCountedFromOne) {
+TEST_F(HostListing, AliasesAreTheFirstFreeNumberCountedFromOne) {
   // Two rows of aliases (ABCDEF~n, ABCDEG~n) that meet from ~10 on (ABCDE~10),
   // with real short names in the way: every alias must be the one a count from
-  // ~1 past every name taken so far gives.
-  std::vector<std::string> names = {"ABCDE~10.TXT", "ABCDEF~3.TXT", "abcdeg~2.txt"};
+  // ~1 past every name taken so far, in listing order, gives.
+  std::vector<std::string> created = {"ABCDE~10.TXT", "ABCDEF~3.TXT", "abcdeg~2.txt"};
   for (int i = 0; i < 14; ++i) {
-    names.push_back("abcdefx" + std::to_string(i) + ".txt");
-    names.push_back("abcdegy" + std::to_string(i) + ".txt");
-    names.push_back("abcdef z" + std::to_string(i) + ".txt");
+    created.push_back("abcdefx" + std::to_string(i) + ".txt");
+    created.push_back("abcdegy" + std::to_string(i) + ".txt");
+    created.push_back("abcdef z" + std::to_string(i) + ".txt");
+  }
+  for (const std::string& name : created) writeHostFile(name);
+  std::vector<HostEntry> entries;
+  ASSERT_TRUE(listHostDirectory(root_, NameStyle::Short83, &entries));
+  std::vector<std::string> names;
+  std::vector<std::string> shown;
+  for (const HostEntry& e : entries) {
+    names.push_back(e.hostName);
+    shown.push_back(e.shownName);
   }
   auto counted = [](const std::vector<std::string>& hostNames) {
     std::vector<std::string> shown(hostNames.size());
@@ -146,8 +155,7 @@ TEST(ShortNames, AliasesAreTheFirstFreeNumberCountedFromOne) {
     }
     return shown;
   };
-  EXPECT_EQ(shortNamesOf(names), counted(names));
-  std::vector<std::string> shown = shortNamesOf(names);
+  EXPECT_EQ(shown, counted(names));
   EXPECT_EQ(std::set<std::string>(shown.begin(), shown.end()).size(), names.size());
 }
 

@@ -15,6 +15,8 @@
 namespace {
 
 constexpr size_t kKeptDirectories = 16;
+// Names kept over all directories: a directory of more is not kept.
+constexpr size_t kKeptNames = 4096;
 constexpr uint32_t kWatchedEvents =
     IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 // File systems that do not report changes made by other machines to inotify.
@@ -29,8 +31,6 @@ struct NameIndex {
   int watch = -1;
   uint64_t lastUse = 0;
   std::vector<std::string> names;
-  std::vector<std::string> shown;  ///< the DOS names of names, made when first asked for
-  bool shownCurrent = false;
 };
 
 int notifyFd = -2;  // -2: not opened yet; -1: inotify is not available
@@ -68,13 +68,17 @@ NameIndex* indexOfWatch(int watch) {
 void addName(NameIndex& index, const std::string& name) {
   auto at = std::lower_bound(index.names.begin(), index.names.end(), name, nameBefore);
   if (at == index.names.end() || *at != name) index.names.insert(at, name);
-  index.shownCurrent = false;
 }
 
 void removeName(NameIndex& index, const std::string& name) {
   auto at = std::lower_bound(index.names.begin(), index.names.end(), name, nameBefore);
   if (at != index.names.end() && *at == name) index.names.erase(at);
-  index.shownCurrent = false;
+}
+
+size_t keptNames() {
+  size_t total = 0;
+  for (const NameIndex& index : indexes) total += index.names.size();
+  return total;
 }
 
 /// Applies every change inotify has reported since the last call.
@@ -99,6 +103,8 @@ void applyEvents() {
       std::string name = event->name;  // the name is NUL-padded within len
       if ((event->mask & (IN_CREATE | IN_MOVED_TO)) != 0) addName(*index, name);
       if ((event->mask & (IN_DELETE | IN_MOVED_FROM)) != 0) removeName(*index, name);
+      // A directory that has grown past what is kept is read at each lookup.
+      if (index->names.size() > kKeptNames) dropIndex(static_cast<size_t>(index - indexes.data()), true);
     }
   }
 }
@@ -121,11 +127,6 @@ NameIndex* startIndex(const std::string& hostDir, const struct stat& st) {
   if (watch < 0) return nullptr;
   // The same directory under another path shares the watch.
   if (NameIndex* other = indexOfWatch(watch)) dropIndex(static_cast<size_t>(other - indexes.data()), false);
-  if (indexes.size() == kKeptDirectories) {
-    auto oldest = std::min_element(indexes.begin(), indexes.end(),
-                                   [](const NameIndex& a, const NameIndex& b) { return a.lastUse < b.lastUse; });
-    dropIndex(static_cast<size_t>(oldest - indexes.begin()), true);
-  }
   NameIndex index;
   index.hostDir = hostDir;
   index.device = st.st_dev;
@@ -138,9 +139,20 @@ NameIndex* startIndex(const std::string& hostDir, const struct stat& st) {
   }
   while (const dirent* e = readdir(d)) {
     if (!isDotName(e->d_name)) index.names.push_back(e->d_name);
+    if (index.names.size() > kKeptNames) break;
   }
   closedir(d);
+  if (index.names.size() > kKeptNames) {
+    inotify_rm_watch(notifyFd, watch);
+    return nullptr;
+  }
   std::sort(index.names.begin(), index.names.end(), nameBefore);
+  // The directories used longest ago make room.
+  while (!indexes.empty() && (indexes.size() == kKeptDirectories || keptNames() + index.names.size() > kKeptNames)) {
+    auto oldest = std::min_element(indexes.begin(), indexes.end(),
+                                   [](const NameIndex& a, const NameIndex& b) { return a.lastUse < b.lastUse; });
+    dropIndex(static_cast<size_t>(oldest - indexes.begin()), true);
+  }
   indexes.push_back(std::move(index));
   return &indexes.back();
 }
@@ -171,54 +183,6 @@ bool firstFoldedName(const std::string& hostDir, const std::string& name, std::s
   auto at = std::lower_bound(index->names.begin(), index->names.end(), name, foldedBefore);
   if (at == index->names.end() || !sameNameFolded(*at, name)) return false;
   *first = *at;
-  return true;
-}
-
-bool hostNameShownAs(const std::string& hostDir, const std::string& shownName, std::string* hostName) {
-  NameIndex* index = indexFor(hostDir);
-  if (index == nullptr) {
-    std::vector<HostEntry> entries;
-    if (!listHostDirectory(hostDir, NameStyle::Short83, &entries)) return false;
-    for (const HostEntry& e : entries) {
-      if (e.shownName == shownName) return *hostName = e.hostName, true;
-    }
-    return false;
-  }
-  index->lastUse = ++useClock;
-  if (!index->shownCurrent) {
-    index->shown = shortNamesOf(index->names);
-    index->shownCurrent = true;
-  }
-  for (size_t k = 0; k < index->shown.size(); ++k) {
-    if (index->shown[k] == shownName) return *hostName = index->names[k], true;
-  }
-  return false;
-}
-
-bool shownNameOfHost(const std::string& hostDir, const std::string& hostName, std::string* shownName) {
-  NameIndex* index = indexFor(hostDir);
-  if (index == nullptr) return false;
-  index->lastUse = ++useClock;
-  auto at = std::lower_bound(index->names.begin(), index->names.end(), hostName, nameBefore);
-  if (at == index->names.end() || *at != hostName) return false;
-  if (!index->shownCurrent) {
-    index->shown = shortNamesOf(index->names);
-    index->shownCurrent = true;
-  }
-  *shownName = index->shown[static_cast<size_t>(at - index->names.begin())];
-  return true;
-}
-
-bool forEachKeptName(const std::string& hostDir, bool dosNames,
-                     const std::function<void(const std::string&, const std::string&)>& take) {
-  NameIndex* index = indexFor(hostDir);
-  if (index == nullptr) return false;
-  index->lastUse = ++useClock;
-  if (dosNames && !index->shownCurrent) {
-    index->shown = shortNamesOf(index->names);
-    index->shownCurrent = true;
-  }
-  for (size_t k = 0; k < index->names.size(); ++k) take(index->names[k], dosNames ? index->shown[k] : index->names[k]);
   return true;
 }
 

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
-#include <set>
+
+#include "platform/standin_host/host_aliases.h"
 
 namespace {
 
@@ -20,8 +20,6 @@ bool isShortNameChar(char c) {
   return c != '\0' && std::strchr("$%'-_@~`!(){}^#&", c) != nullptr;
 }
 
-bool allShortNameChars(const std::string& s) { return std::all_of(s.begin(), s.end(), isShortNameChar); }
-
 /// Drops blanks and dots, makes other invalid characters "_", upper-cases.
 std::string aliasPart(const std::string& s) {
   std::string out;
@@ -32,27 +30,25 @@ std::string aliasPart(const std::string& s) {
   return out;
 }
 
-/// "BASE~N.EXT" in the way a FAT volume makes a short name of a long one:
-/// the base cut so that base and tail fit eight characters, three of the extension.
-std::string aliasName(const std::string& hostName, int number) {
-  size_t first = hostName.find_first_not_of('.');
-  std::string name = first == std::string::npos ? std::string() : hostName.substr(first);
-  size_t dot = name.rfind('.');
-  std::string base = aliasPart(name.substr(0, dot));
-  std::string ext = dot == std::string::npos ? std::string() : aliasPart(name.substr(dot + 1)).substr(0, 3);
-  if (base.empty()) base.push_back('_');
-  std::string tail(1, '~');
-  tail += std::to_string(number);
-  std::string alias = base.substr(0, 8 - tail.size()) + tail;
-  return ext.empty() ? alias : alias + "." + ext;
-}
-
-/// Gives every entry its DOS name (see shortNamesOf).
-void assignShortNames(std::vector<HostEntry>* entries) {
-  std::vector<std::string> names;
-  for (const HostEntry& e : *entries) names.push_back(e.hostName);
-  std::vector<std::string> shown = shortNamesOf(names);
-  for (size_t k = 0; k < entries->size(); ++k) (*entries)[k].shownName = shown[k];
+/// Gives every entry its DOS name: an 8.3 name shows as itself when it is the
+/// first spelling of that name in listing order, every other name under its alias.
+void assignShortNames(const std::string& hostDir, std::vector<HostEntry>* entries) {
+  std::vector<std::string> aliased;
+  for (size_t k = 0; k < entries->size(); ++k) {
+    HostEntry& e = (*entries)[k];
+    if (isShortName(e.hostName) && (k == 0 || !sameNameFolded((*entries)[k - 1].hostName, e.hostName))) {
+      e.shownName = upperName(e.hostName);
+    } else {
+      aliased.push_back(e.hostName);
+      e.shownName.clear();
+    }
+  }
+  std::vector<std::string> aliases;
+  aliasesInFolder(hostDir, aliased, &aliases);
+  size_t next = 0;
+  for (HostEntry& e : *entries) {
+    if (e.shownName.empty()) e.shownName = aliases[next++];
+  }
 }
 
 /// Fills e from the entry name of the directory open as dirFd (AT_FDCWD for a
@@ -105,11 +101,36 @@ std::string upperName(const std::string& name) {
 
 bool isShortName(const std::string& name) {
   size_t dot = name.find('.');
-  std::string base = name.substr(0, dot);
-  std::string ext = dot == std::string::npos ? std::string() : name.substr(dot + 1);
-  if (base.empty() || base.size() > 8 || !allShortNameChars(base)) return false;
+  size_t baseLength = dot == std::string::npos ? name.size() : dot;
+  if (baseLength == 0 || baseLength > 8) return false;
+  for (size_t i = 0; i < baseLength; ++i) {
+    if (!isShortNameChar(name[i])) return false;
+  }
   if (dot == std::string::npos) return true;
-  return !ext.empty() && ext.size() <= 3 && allShortNameChars(ext);
+  size_t extLength = name.size() - dot - 1;
+  if (extLength == 0 || extLength > 3) return false;
+  for (size_t i = dot + 1; i < name.size(); ++i) {
+    if (!isShortNameChar(name[i])) return false;
+  }
+  return true;
+}
+
+AliasKey aliasKeyOf(const std::string& hostName) {
+  size_t first = hostName.find_first_not_of('.');
+  std::string name = first == std::string::npos ? std::string() : hostName.substr(first);
+  size_t dot = name.rfind('.');
+  AliasKey key;
+  key.base = aliasPart(name.substr(0, dot));
+  if (dot != std::string::npos) key.ext = aliasPart(name.substr(dot + 1)).substr(0, 3);
+  if (key.base.empty()) key.base.push_back('_');
+  return key;
+}
+
+std::string aliasName(const AliasKey& key, int number) {
+  std::string tail(1, '~');
+  tail += std::to_string(number);
+  std::string alias = key.base.substr(0, tail.size() < 8 ? 8 - tail.size() : 1) + tail;
+  return key.ext.empty() ? alias : alias + "." + key.ext;
 }
 
 std::string dosNameOf(const std::string& name) {
@@ -132,32 +153,6 @@ uint8_t attributesOf(const std::string& hostName, uint32_t mode) {
   return attributes | kAttrArchive;
 }
 
-std::vector<std::string> shortNamesOf(const std::vector<std::string>& hostNames) {
-  std::vector<std::string> shown(hostNames.size());
-  std::set<std::string> taken;
-  std::vector<size_t> needAlias;
-  for (size_t k = 0; k < hostNames.size(); ++k) {
-    std::string upper = upperName(hostNames[k]);
-    if (isShortName(hostNames[k]) && taken.insert(upper).second) {
-      shown[k] = upper;
-    } else {
-      needAlias.push_back(k);
-    }
-  }
-  // Names that share the first six characters of their alias base and their
-  // extension draw from one row of aliases: each row remembers how far it is
-  // taken, so a folder of such names costs one look per name, not a count from
-  // ~1 each time. Aliases are only ever added, so no number below is free again.
-  std::map<std::string, int> rowTakenTo;
-  for (size_t k : needAlias) {
-    int& n = rowTakenTo.try_emplace(aliasName(hostNames[k], 1), 1).first->second;
-    while (taken.count(aliasName(hostNames[k], n)) != 0) ++n;
-    shown[k] = aliasName(hostNames[k], n);
-    taken.insert(shown[k]);
-  }
-  return shown;
-}
-
 std::string joinHostPath(const std::string& dir, const std::string& name) {
   return dir == "/" ? "/" + name : dir + "/" + name;
 }
@@ -165,18 +160,6 @@ std::string joinHostPath(const std::string& dir, const std::string& name) {
 bool readHostEntry(const std::string& hostDir, const std::string& hostName, HostEntry* entry) {
   if (hostName.empty() || hostName == "." || hostName == ".." || hostName.find('/') != std::string::npos) return false;
   return fillEntry(AT_FDCWD, joinHostPath(hostDir, hostName).c_str(), hostName, entry);
-}
-
-bool listHostNames(const std::string& hostDir, std::vector<std::string>* names) {
-  names->clear();
-  DIR* dir = opendir(hostDir.c_str());
-  if (dir == nullptr) return false;
-  while (const dirent* d = readdir(dir)) {
-    if (std::strcmp(d->d_name, ".") != 0 && std::strcmp(d->d_name, "..") != 0) names->emplace_back(d->d_name);
-  }
-  closedir(dir);
-  std::sort(names->begin(), names->end(), nameBefore);
-  return true;
 }
 
 bool listHostDirectory(const std::string& hostDir, NameStyle style, std::vector<HostEntry>* entries) {
@@ -192,7 +175,7 @@ bool listHostDirectory(const std::string& hostDir, NameStyle style, std::vector<
   closedir(dir);
   std::sort(entries->begin(), entries->end(),
             [](const HostEntry& a, const HostEntry& b) { return nameBefore(a.hostName, b.hostName); });
-  if (style == NameStyle::Short83) assignShortNames(entries);
+  if (style == NameStyle::Short83) assignShortNames(hostDir, entries);
   return true;
 }
 

@@ -38,20 +38,27 @@ bool isShortName(const std::string& name);
 std::string dosNameOf(const std::string& name);
 /// Attributes of a host file from its stat mode and name.
 uint8_t attributesOf(const std::string& hostName, uint32_t mode);
-/// The DOS names of a directory's host names given in listing order: valid 8.3
-/// names first, in listing order, then aliases numbered from 1 past every name
-/// already taken.
-std::vector<std::string> shortNamesOf(const std::vector<std::string>& hostNames);
+/// What an alias is made of: the name's base (before its last dot, leading
+/// dots dropped) and the first three characters of its extension, both without
+/// blanks and dots, upper case, other characters no 8.3 name holds made "_".
+struct AliasKey {
+  std::string base;  ///< never empty: "_" for a name that has none
+  std::string ext;
+};
+/// The alias key of a host name.
+AliasKey aliasKeyOf(const std::string& hostName);
+/// "BASE~N.EXT" as a FAT volume makes a short name of a long one: the base cut
+/// so that base and "~N" fit eight characters, then the extension.
+std::string aliasName(const AliasKey& key, int number);
 /// dir and name joined by "/".
 std::string joinHostPath(const std::string& dir, const std::string& name);
 /// Reads the entry hostName of hostDir as a listing shows it in the Long style;
 /// false when it is not there.
 bool readHostEntry(const std::string& hostDir, const std::string& hostName, HostEntry* entry);
-/// The names of a host directory without "." and "..", in nameBefore order,
-/// with nothing looked up about them; false when the directory cannot be read.
-bool listHostNames(const std::string& hostDir, std::vector<std::string>* names);
 /// Lists a host directory without "." and "..", in nameBefore order, with the
-/// names the style shows; false when the directory cannot be read.
+/// names the style shows (for DOS: an 8.3 name as itself in upper case, its first
+/// spelling in listing order, every other name under its alias); false when the
+/// directory cannot be read.
 bool listHostDirectory(const std::string& hostDir, NameStyle style, std::vector<HostEntry>* entries);
 
 /// c in upper case when it is a to z: names are compared and shown that way.

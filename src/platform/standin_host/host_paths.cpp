@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "platform/standin_host/host_aliases.h"
 #include "platform/standin_host/host_name_index.h"
 
 namespace {
@@ -60,6 +61,29 @@ void rememberFolder(const std::string& way, const std::string& hostDir) {
   if (knownFolders.size() < kKnownFolders) return knownFolders.push_back(known);
   knownFolders[nextKnownFolder] = known;
   nextKnownFolder = (nextKnownFolder + 1) % kKnownFolders;
+}
+
+/// The entry a search handed out last, until a resolution takes it.
+struct FoundEntry {
+  bool waiting = false;
+  NameStyle style = NameStyle::Long;
+  std::string way;
+  std::string hostDir;
+  HostEntry entry;
+};
+
+FoundEntry found;
+
+/// Takes the entry a search handed out when the path names it as it was shown.
+bool takeFoundEntry(NameStyle style, const std::string& way, const std::string& last, ResolvedPath* out) {
+  if (!found.waiting || found.style != style || found.entry.shownName != last || found.way != way) return false;
+  found.waiting = false;
+  out->hostDir = found.hostDir;
+  out->lastName = last;
+  out->exists = true;
+  out->entry = found.entry;
+  out->hostPath = joinHostPath(found.hostDir, found.entry.hostName);
+  return true;
 }
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
@@ -123,15 +147,14 @@ bool findShort(const std::string& dir, const std::string& name, HostEntry* found
   std::string wanted = dosNameOf(name);
   std::string host;
   bool shown = false;
-  if (wanted.find('~') != std::string::npos) {
-    // An alias, or an 8.3 name that holds a "~".
-    shown = hostNameShownAs(dir, wanted, &host);
-  } else if (isShortName(wanted)) {
+  if (isShortName(wanted)) {
     // Of the host names that upper-case to wanted, the first in listing order
     // shows as wanted, and byte order puts the upper-case spelling first.
     if (readHostEntry(dir, wanted, found)) return true;
     shown = firstFoldedName(dir, wanted, &host);
   }
+  // An alias, unless an 8.3 name that holds a "~" shows so itself.
+  if (!shown && wanted.find('~') != std::string::npos) shown = hostNameOfAlias(dir, wanted, &host);
   if (shown) {
     if (!readHostEntry(dir, host, found)) return findListed(dir, name, NameStyle::Short83, found);
     found->shownName = wanted;
@@ -151,15 +174,13 @@ bool findEntry(const std::string& dir, const std::string& name, NameStyle style,
 /// The name under which the style shows the host entry dir/hostName.
 std::string shownNameOf(const std::string& dir, const std::string& hostName, NameStyle style) {
   if (style == NameStyle::Long) return hostName;
-  // The kept names of dir show it without a look at every entry of the folder.
-  std::string shown;
-  if (shownNameOfHost(dir, hostName, &shown)) return shown;
-  std::vector<HostEntry> entries;
-  listHostDirectory(dir, style, &entries);
-  for (const HostEntry& e : entries) {
-    if (e.hostName == hostName) return e.shownName;
+  std::string first;
+  if (isShortName(hostName) && firstFoldedName(dir, hostName, &first) && first == hostName) {
+    return upperName(hostName);
   }
-  return dosNameOf(hostName);
+  std::vector<std::string> aliases;
+  aliasesInFolder(dir, {hostName}, &aliases);
+  return aliases[0];
 }
 
 /// Sets out to the directory dir itself.
@@ -207,8 +228,10 @@ HostError resolveTargetPath(const std::string& targetPath, NameStyle style, Reso
   bool rooted = start < targetPath.size() && isSeparator(targetPath[start]);
   std::vector<std::string> parts = splitComponents(targetPath.substr(start));
   std::string dir = rooted ? "/" : hostCurrentDirectory();
+  out->way = wayOf(dir, style, parts);
+  if (!parts.empty() && takeFoundEntry(style, out->way, parts.back(), out)) return HostError::None;
   if (style == NameStyle::Long && !parts.empty() && resolveStraight(dir, parts, out)) return HostError::None;
-  std::string way = parts.size() > 1 ? wayOf(dir, style, parts) : std::string();
+  const std::string& way = parts.size() > 1 ? out->way : std::string();
   if (way.empty() || !knownFolder(way, &dir)) {
     for (size_t k = 0; k + 1 < parts.size(); ++k) {
       if (parts[k] == ".") continue;
@@ -239,6 +262,14 @@ HostError resolveTargetPath(const std::string& targetPath, NameStyle style, Reso
   // DOS makes the names it creates upper case and 8.3.
   out->hostPath = joinHostPath(dir, style == NameStyle::Short83 ? dosNameOf(last) : last);
   return HostError::None;
+}
+
+void rememberFoundEntry(const ResolvedPath& folder, NameStyle style, const HostEntry& entry) {
+  found.waiting = true;
+  found.style = style;
+  found.way = folder.way;
+  found.hostDir = folder.hostPath;
+  found.entry = entry;
 }
 
 std::string targetFormOf(const std::string& hostPath, NameStyle style) {

@@ -29,11 +29,18 @@ struct ResolvedPath {
   std::string lastName;  ///< the last component as the target gave it; empty for a directory itself
   bool exists = false;
   HostEntry entry;  ///< the entry, when it exists
+  /// Where the walk started, the style and the folders above the last
+  /// component as the target spelled them.
+  std::string way;
 };
 
 /// Resolves a target path; every directory on the way must exist (else PathNotFound).
 /// A path without a leading separator starts at the host's current directory.
 HostError resolveTargetPath(const std::string& targetPath, NameStyle style, ResolvedPath* out);
+/// Makes the next resolution of the path to entry in folder (a folder that
+/// resolveTargetPath gave), spelled as the target was shown it, take entry as
+/// it is: a search has just looked at it, and the target opens what it found.
+void rememberFoundEntry(const ResolvedPath& folder, NameStyle style, const HostEntry& entry);
 /// The host path in the target's form: "C:\" and the names the style shows, joined by "\".
 std::string targetFormOf(const std::string& hostPath, NameStyle style);
 /// The host's current directory.

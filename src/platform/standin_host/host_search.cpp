@@ -1,10 +1,15 @@
 #include "platform/standin_host/host_search.h"
 
+#include <dirent.h>
+
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "platform/standin_host/host_name_index.h"
+#include "platform/standin_host/host_aliases.h"
 #include "platform/standin_host/host_names.h"
+
+size_t hostSearchBatchNames = 1024;
 
 namespace {
 
@@ -52,6 +57,116 @@ void splitMask(const std::string& mask, std::string* dir, std::string* pattern) 
   *pattern = cut == std::string::npos ? mask : mask.substr(cut + 1);
 }
 
+/// The 11 characters of the DOS name fields of an 8.3 name, into have.
+void fieldsOf(const std::string& name, char* have) {
+  size_t dot = name.find('.');
+  size_t baseLength = dot == std::string::npos ? name.size() : dot;
+  for (size_t i = 0; i < 8; ++i) have[i] = i < baseLength ? foldChar(name[i]) : ' ';
+  for (size_t i = 0; i < 3; ++i) {
+    size_t at = dot + 1 + i;
+    have[8 + i] = dot != std::string::npos && at < name.size() ? foldChar(name[at]) : ' ';
+  }
+}
+
+bool fieldsMatch(const std::string& want, const char* have) {
+  for (size_t i = 0; i < 11; ++i) {
+    if (want[i] != '?' && want[i] != have[i]) return false;
+  }
+  return true;
+}
+
+/// True when the name could show as a match of the pattern's fields want: as
+/// itself, or under an alias, which keeps the first character of the base and
+/// the first three of the extension. Names that fold alike answer alike, so a
+/// batch that holds one spelling of a name holds every spelling before it.
+bool mayShowAsMatch(const std::string& want, const std::string& name) {
+  if (isShortName(name)) {
+    char have[11];
+    fieldsOf(name, have);
+    if (fieldsMatch(want, have)) return true;
+  }
+  AliasKey key = aliasKeyOf(name);
+  for (size_t i = 0; i < 3; ++i) {
+    char c = i < key.ext.size() ? key.ext[i] : ' ';
+    if (want[8 + i] != '?' && want[8 + i] != c) return false;
+  }
+  return want[0] == '?' || want[0] == key.base[0];
+}
+
+/// The names the target sees for a batch of host names in listing order: for
+/// DOS an 8.3 name as itself when no spelling of it comes before, every other
+/// name under its alias. previous is the name before the batch, if any.
+void showBatch(const HostSearch& search, const std::vector<std::string>& names, const std::string* previous,
+               std::vector<std::string>* shown) {
+  if (search.style == NameStyle::Long) {
+    *shown = names;
+    return;
+  }
+  shown->assign(names.size(), std::string());
+  std::vector<std::string> aliased;
+  for (size_t k = 0; k < names.size(); ++k) {
+    const std::string* before = k > 0 ? &names[k - 1] : previous;
+    if (isShortName(names[k]) && (before == nullptr || !sameNameFolded(*before, names[k]))) {
+      (*shown)[k] = upperName(names[k]);
+    } else {
+      aliased.push_back(names[k]);
+    }
+  }
+  if (aliased.empty()) return;
+  std::vector<std::string> aliases;
+  aliasesInFolder(search.folder.hostPath, aliased, &aliases);
+  size_t next = 0;
+  for (std::string& name : *shown) {
+    if (name.empty()) name = aliases[next++];
+  }
+}
+
+/// Reads the next batch: the smallest names after the last one taken that may
+/// match, and of them those that do, with the names the target sees. False
+/// when the folder cannot be read.
+bool readBatch(HostSearch* search) {
+  search->batch.clear();
+  search->next = 0;
+  search->more = false;
+  DIR* dir = opendir(search->folder.hostPath.c_str());
+  if (dir == nullptr) return false;
+  const bool dosNames = search->style == NameStyle::Short83;
+  const std::string want = dosNames ? fcbForm(search->pattern) : std::string();
+  const size_t limit = std::max<size_t>(hostSearchBatchNames, 1);
+  std::vector<std::string> kept;  // a max-heap in listing order while read
+  while (const dirent* d = readdir(dir)) {
+    if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0) continue;
+    std::string name = d->d_name;
+    if (search->started && !nameBefore(search->last, name)) continue;
+    if (kept.size() == limit && !nameBefore(name, kept.front())) {
+      search->more = true;
+      continue;
+    }
+    if (!(dosNames ? mayShowAsMatch(want, name) : longNameMatches(search->pattern, name))) continue;
+    if (kept.size() == limit) {
+      // The last kept name makes room; it comes in a later batch.
+      std::pop_heap(kept.begin(), kept.end(), nameBefore);
+      kept.back().swap(name);
+      search->more = true;
+    } else {
+      kept.push_back(std::move(name));
+    }
+    std::push_heap(kept.begin(), kept.end(), nameBefore);
+  }
+  closedir(dir);
+  if (kept.empty()) return true;
+  std::sort_heap(kept.begin(), kept.end(), nameBefore);
+  std::vector<std::string> shown;
+  showBatch(*search, kept, search->started ? &search->last : nullptr, &shown);
+  search->last = kept.back();
+  search->started = true;
+  for (size_t k = 0; k < kept.size(); ++k) {
+    if (dosNames && !shortNameMatches(search->pattern, shown[k])) continue;
+    search->batch.push_back(HostMatch{std::move(kept[k]), std::move(shown[k])});
+  }
+  return true;
+}
+
 }  // namespace
 
 bool longNameMatches(const std::string& pattern, const std::string& name) {
@@ -78,48 +193,43 @@ HostError startHostSearch(const std::string& targetMask, NameStyle style, uint8_
   std::string dir;
   std::string pattern;
   splitMask(targetMask, &dir, &pattern);
-  ResolvedPath where;
-  HostError error = resolveTargetPath(dir + ".", style, &where);
+  HostError error = resolveTargetPath(dir + ".", style, &search->folder);
   if (error != HostError::None) return error;
-  bool dosNames = style == NameStyle::Short83;
-  auto take = [&](const std::string& hostName, const std::string& seen) {
-    if (!(dosNames ? shortNameMatches(pattern, seen) : longNameMatches(pattern, seen))) return;
-    search->names.append(hostName).push_back('\0');
-    search->names.append(seen).push_back('\0');
-  };
-  // The names kept for lookups serve, so the folder's names are not held twice.
-  if (!forEachKeptName(where.hostPath, dosNames, take)) {
-    std::vector<std::string> names;
-    if (!listHostNames(where.hostPath, &names)) return HostError::PathNotFound;
-    // DOS names number their aliases over the whole folder; they are made once.
-    std::vector<std::string> shown;
-    if (dosNames) shown = shortNamesOf(names);
-    for (size_t k = 0; k < names.size(); ++k) take(names[k], dosNames ? shown[k] : names[k]);
-  }
-  search->hostDir = where.hostPath;
+  search->pattern = pattern;
+  search->style = style;
   search->allowed = allowed;
   search->selecting = selecting;
+  if (!readBatch(search)) return HostError::PathNotFound;
   HostEntry first;
   return peekHostMatch(search, &first) ? HostError::None : HostError::NoMoreFiles;
 }
 
 bool peekHostMatch(HostSearch* search, HostEntry* entry) {
-  while (!search->hasAhead && search->next < search->names.size()) {
-    const char* hostName = search->names.c_str() + search->next;
-    const char* shownName = hostName + std::strlen(hostName) + 1;
-    search->next = static_cast<size_t>(shownName - search->names.c_str()) + std::strlen(shownName) + 1;
+  while (!search->hasAhead) {
+    if (search->next >= search->batch.size()) {
+      if (!search->more || !readBatch(search)) break;
+      continue;
+    }
+    HostMatch& m = search->batch[search->next++];
     HostEntry& e = search->ahead;
-    if (!readHostEntry(search->hostDir, hostName, &e)) continue;  // gone meanwhile
+    if (!readHostEntry(search->folder.hostPath, m.hostName, &e)) continue;  // gone meanwhile
     if ((e.attributes & search->selecting & ~search->allowed) != 0) continue;
-    e.shownName = shownName;
+    e.shownName.swap(m.shownName);
     search->hasAhead = true;
   }
-  if (search->hasAhead) *entry = search->ahead;
-  return search->hasAhead;
+  if (!search->hasAhead) {
+    search->batch.clear();
+    search->more = false;
+    return false;
+  }
+  *entry = search->ahead;
+  return true;
 }
 
 bool nextHostMatch(HostSearch* search, HostEntry* entry) {
   if (!peekHostMatch(search, entry)) return false;
   search->hasAhead = false;
+  // The target opens what it has just been given: this look at the host serves.
+  rememberFoundEntry(search->folder, search->style, *entry);
   return true;
 }

@@ -1,22 +1,37 @@
 #pragma once
-// Directory searches of the OS/2 and DOS stand-ins. A search reads the
-// directory's names once when it starts, sorted by name without regard to
-// case, and keeps those its wildcard rule lets through, names only; each entry
-// is looked at when it is handed out, and left out there when its attributes
-// are not asked for (or it is gone by then).
+// Directory searches of the OS/2 and DOS stand-ins. Matches come sorted by name
+// without regard to case (nameBefore), a batch at a time: each batch is the
+// smallest names after the last one taken, read from the folder anew, so memory
+// stays the same at any number of files. A name removed before its batch is
+// read is not found; one added after the last name taken is. Each entry is
+// looked at when it is handed out, and left out there when its attributes are
+// not asked for (or it is gone by then).
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/standin_host/host_paths.h"
 
+/// Names a search reads into one batch.
+extern size_t hostSearchBatchNames;
+
+/// One match of a batch: its host name and the name the target sees.
+struct HostMatch {
+  std::string hostName;
+  std::string shownName;
+};
+
 /// A running directory search.
 struct HostSearch {
-  std::string hostDir;
-  /// The matching names in order, each as its host name and the name the
-  /// target sees, every one ended by a NUL.
-  std::string names;
-  size_t next = 0;  ///< where the next name to look at starts in names
+  ResolvedPath folder;  ///< the folder searched, as the mask named it
+  std::string pattern;
+  NameStyle style = NameStyle::Long;
+  std::string last;      ///< the last name a batch took; none before the first
+  bool started = false;  ///< a batch was taken
+  bool more = false;     ///< the folder held names past the batch
+  std::vector<HostMatch> batch;
+  size_t next = 0;  ///< the next match of the batch to look at
   uint8_t allowed = 0;
   uint8_t selecting = 0;
   bool hasAhead = false;  ///< the next match has been looked at already
