@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/standin_host/host_search.h"
 #include "platform/standin_host/host_system.h"
 #include "temp_dir.h"
 
@@ -100,6 +101,45 @@ TEST_F(HostFiles, AWriteToAClosedPipeFailsInsteadOfEndingTheProcess) {
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST_F(HostFiles, AFoundFileOpensAsTheHostHasItThen) {
+  // The look a search took at the entry it hands out serves the open of that
+  // name that follows, once; what has become of the file by then decides.
+  struct Case {
+    const char* label;
+    std::function<void(const std::string&)> change;
+    HostError opened;
+  };
+  const Case cases[] = {
+      {"unchanged", [](const std::string&) {}, HostError::None},
+      {"removed", [](const std::string& path) { std::filesystem::remove(path); }, HostError::FileNotFound},
+      {"made a folder",
+       [](const std::string& path) {
+         std::filesystem::remove(path);
+         std::filesystem::create_directory(path);
+       },
+       HostError::AccessDenied},
+  };
+  for (NameStyle style : {NameStyle::Long, NameStyle::Short83}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.label) + (style == NameStyle::Long ? " (OS/2)" : " (DOS)"));
+      std::filesystem::remove_all(root_ + "/in");
+      makeHostDir("in");
+      writeHostFile("in/found.txt", "found");
+      HostSearch search;
+      ASSERT_EQ(startHostSearch("in\\*.txt", style, 0, kAttrHidden | kAttrDirectory, &search), HostError::None);
+      HostEntry e;
+      ASSERT_TRUE(nextHostMatch(&search, &e));
+      c.change(root_ + "/in/found.txt");
+      int fd = -1;
+      EXPECT_EQ(hostOpenExisting("in\\" + e.shownName, style, HostAccess::Read, &fd), c.opened);
+      if (c.opened != HostError::None) continue;
+      hostClose(fd);
+      std::filesystem::remove(root_ + "/in/found.txt");
+      EXPECT_EQ(hostOpenExisting("in\\" + e.shownName, style, HostAccess::Read, &fd), HostError::FileNotFound);
+    }
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Target path lookups keep the names of the directories they look into between
-// calls. Whatever comes and goes in between, each lookup must give the entry
-// that the plain rule, read off a fresh listing, gives.
+// calls, and DOS keeps the aliases it has shown. Whatever comes and goes in
+// between, each lookup must give the entry that the rule, read off a fresh
+// listing, gives.
 #include <unistd.h>
 
 #include <random>
@@ -33,8 +34,8 @@ std::string foundHostName(const std::string& path, NameStyle style) {
   return r.hostPath.substr(r.hostPath.rfind('/') + 1);
 }
 
-// Spellings that fold alike, long names whose aliases shift as others come and
-// go, a name that is no 8.3 name for another reason, and one that holds a "~".
+// Spellings that fold alike, long names of one alias row that come and go, a
+// name that is no 8.3 name for another reason, and one that holds a "~".
 const std::vector<std::string> kHostNames = {
     "readme.txt",       "README.TXT",       "ReadMe.txt", "longfilename.text", "LongFileName.text",
     "longfilename.tex", "longfi~1.tex",     "packet.pkt", "PACKET.PKT",        "a+b.txt",

@@ -47,6 +47,13 @@ TEST(HostSearch, ShortNameWildcardsFillTheirField) {
   }
 }
 
+/// Sets the names a search reads into one batch for a test's length.
+struct BatchNames {
+  explicit BatchNames(size_t names) : kept(hostSearchBatchNames) { hostSearchBatchNames = names; }
+  ~BatchNames() { hostSearchBatchNames = kept; }
+  size_t kept;
+};
+
 // What a search over the folder hands out, one entry at a time.
 std::vector<HostEntry> searchAll(const std::string& mask, NameStyle style) {
   HostSearch search;
@@ -76,29 +83,67 @@ class HostSearchRun : public TempDirTest {
   }
 };
 
-// A search keeps names alone and looks at each entry when it hands it out:
-// what it hands out is what the whole listing, read at once, shows.
+// A search reads a batch of names at a time and looks at each entry when it
+// hands it out: what it hands out is what the whole listing, read at once,
+// shows, wherever the batches end (spellings that fold alike and names of one
+// alias row on both sides of an edge).
 TEST_F(HostSearchRun, HandsOutWhatTheListingShowsInItsOrder) {
-  for (NameStyle style : {NameStyle::Long, NameStyle::Short83}) {
-    for (const char* pattern : {"*.*", "*.txt", "L*", "b.txt", "*.none"}) {
-      SCOPED_TRACE(std::string(pattern) + (style == NameStyle::Long ? " (OS/2)" : " (DOS)"));
-      std::vector<HostEntry> listed;
-      ASSERT_TRUE(listHostDirectory(root_ + "/in", style, &listed));
-      std::vector<HostEntry> expected;
-      for (const HostEntry& e : listed) {
-        bool matches =
-            style == NameStyle::Long ? longNameMatches(pattern, e.hostName) : shortNameMatches(pattern, e.shownName);
-        if (matches && (e.attributes & (kAttrHidden | kAttrDirectory)) == 0) expected.push_back(e);
-      }
-      std::vector<HostEntry> found = searchAll(std::string("in\\") + pattern, style);
-      ASSERT_EQ(found.size(), expected.size());
-      for (size_t k = 0; k < found.size(); ++k) {
-        EXPECT_EQ(found[k].hostName, expected[k].hostName);
-        EXPECT_EQ(found[k].shownName, expected[k].shownName);
-        EXPECT_EQ(found[k].attributes, expected[k].attributes);
-        EXPECT_EQ(found[k].size, expected[k].size);
+  for (size_t batch : {1, 2, 3, 5, 1024}) {
+    BatchNames names(batch);
+    for (NameStyle style : {NameStyle::Long, NameStyle::Short83}) {
+      for (const char* pattern : {"*.*", "*.txt", "L*", "b.txt", "*.none", "B~1.TXT", "LONGFI~2.*", "?.TXT"}) {
+        SCOPED_TRACE(std::string(pattern) + (style == NameStyle::Long ? " (OS/2)" : " (DOS)") + " batch " +
+                     std::to_string(batch));
+        std::vector<HostEntry> listed;
+        ASSERT_TRUE(listHostDirectory(root_ + "/in", style, &listed));
+        std::vector<HostEntry> expected;
+        for (const HostEntry& e : listed) {
+          bool matches =
+              style == NameStyle::Long ? longNameMatches(pattern, e.hostName) : shortNameMatches(pattern, e.shownName);
+          if (matches && (e.attributes & (kAttrHidden | kAttrDirectory)) == 0) expected.push_back(e);
+        }
+        std::vector<HostEntry> found = searchAll(std::string("in\\") + pattern, style);
+        ASSERT_EQ(found.size(), expected.size());
+        for (size_t k = 0; k < found.size(); ++k) {
+          EXPECT_EQ(found[k].hostName, expected[k].hostName);
+          EXPECT_EQ(found[k].shownName, expected[k].shownName);
+          EXPECT_EQ(found[k].attributes, expected[k].attributes);
+          EXPECT_EQ(found[k].size, expected[k].size);
+        }
       }
     }
+  }
+}
+
+TEST_F(HostSearchRun, NamesThatComeAndGoMeanwhileAreSeenAsTheFolderShowsThem) {
+  // Batches of two: after "a.txt" the search has read "B.TXT" as well. A name
+  // taken out before its batch is read is not found, one that comes after the
+  // last name read is, one that comes before it is not.
+  BatchNames names(2);
+  struct Case {
+    NameStyle style;
+    std::vector<std::string> found;
+  };
+  const Case cases[] = {
+      {NameStyle::Long, {"a.txt", "B.TXT", "c.txt", "longfilename2.txt", "new.txt", "readonly.txt"}},
+      {NameStyle::Short83, {"A.TXT", "B.TXT", "C.TXT", "LONGFI~1.TXT", "NEW.TXT", "READONLY.TXT"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.style == NameStyle::Long ? "OS/2" : "DOS");
+    TearDown();
+    SetUp();
+    HostSearch search;
+    ASSERT_EQ(startHostSearch("in\\*.txt", c.style, 0, kAttrHidden | kAttrDirectory, &search), HostError::None);
+    HostEntry e;
+    ASSERT_TRUE(nextHostMatch(&search, &e));
+    std::vector<std::string> found = {e.shownName};
+    ASSERT_EQ(unlink((root_ + "/in/b.txt").c_str()), 0);
+    ASSERT_EQ(unlink((root_ + "/in/longfilename.txt").c_str()), 0);
+    writeHostFile("in/c.txt");
+    writeHostFile("in/new.txt");
+    writeHostFile("in/A0.txt");  // before the last name read
+    while (nextHostMatch(&search, &e)) found.push_back(e.shownName);
+    EXPECT_EQ(found, c.found);
   }
 }
 

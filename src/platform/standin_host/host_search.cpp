@@ -75,22 +75,45 @@ bool fieldsMatch(const std::string& want, const char* have) {
   return true;
 }
 
+/// True when an alias of a name with this key could match the pattern's fields
+/// want: "X~N" and the extension, X the base cut so that both fit eight
+/// characters, N from 1 to 999999.
+bool aliasMayMatch(const std::string& want, const AliasKey& key) {
+  for (size_t i = 0; i < 3; ++i) {
+    char c = i < key.ext.size() ? key.ext[i] : ' ';
+    if (want[8 + i] != '?' && want[8 + i] != c) return false;
+  }
+  for (size_t digits = 1; digits <= 6; ++digits) {
+    size_t cut = std::min(key.base.size(), 7 - digits);
+    bool fits = true;
+    for (size_t i = 0; i < 8 && fits; ++i) {
+      char w = want[i];
+      if (w == '?') continue;
+      if (i < cut) {
+        fits = w == key.base[i];
+      } else if (i == cut) {
+        fits = w == '~';
+      } else if (i <= cut + digits) {
+        fits = w >= '0' && w <= '9' && !(i == cut + 1 && w == '0');
+      } else {
+        fits = w == ' ';
+      }
+    }
+    if (fits) return true;
+  }
+  return false;
+}
+
 /// True when the name could show as a match of the pattern's fields want: as
-/// itself, or under an alias, which keeps the first character of the base and
-/// the first three of the extension. Names that fold alike answer alike, so a
-/// batch that holds one spelling of a name holds every spelling before it.
+/// itself or under an alias. Names that fold alike answer alike, so a batch
+/// that holds one spelling of a name holds every spelling before it.
 bool mayShowAsMatch(const std::string& want, const std::string& name) {
   if (isShortName(name)) {
     char have[11];
     fieldsOf(name, have);
     if (fieldsMatch(want, have)) return true;
   }
-  AliasKey key = aliasKeyOf(name);
-  for (size_t i = 0; i < 3; ++i) {
-    char c = i < key.ext.size() ? key.ext[i] : ' ';
-    if (want[8 + i] != '?' && want[8 + i] != c) return false;
-  }
-  return want[0] == '?' || want[0] == key.base[0];
+  return aliasMayMatch(want, aliasKeyOf(name));
 }
 
 /// The names the target sees for a batch of host names in listing order: for
