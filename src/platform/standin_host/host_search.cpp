@@ -9,7 +9,7 @@
 #include "platform/standin_host/host_aliases.h"
 #include "platform/standin_host/host_names.h"
 
-size_t hostSearchBatchNames = 1024;
+size_t hostSearchBatchNames = 4096;
 
 namespace {
 
@@ -116,31 +116,29 @@ bool mayShowAsMatch(const std::string& want, const std::string& name) {
   return aliasMayMatch(want, aliasKeyOf(name));
 }
 
-/// The names the target sees for a batch of host names in listing order: for
-/// DOS an 8.3 name as itself when no spelling of it comes before, every other
-/// name under its alias. previous is the name before the batch, if any.
-void showBatch(const HostSearch& search, const std::vector<std::string>& names, const std::string* previous,
-               std::vector<std::string>* shown) {
-  if (search.style == NameStyle::Long) {
-    *shown = names;
-    return;
-  }
-  shown->assign(names.size(), std::string());
+bool matchBefore(const HostMatch& a, const HostMatch& b) { return nameBefore(a.hostName, b.hostName); }
+
+/// Gives the batch's names, in listing order, the names DOS shows: an 8.3 name
+/// as itself when no spelling of it comes before, every other name under its
+/// alias. previous is the name before the batch, if any.
+void showDosNames(const HostSearch& search, HostMatch* batch, size_t count, const std::string* previous) {
   std::vector<std::string> aliased;
-  for (size_t k = 0; k < names.size(); ++k) {
-    const std::string* before = k > 0 ? &names[k - 1] : previous;
-    if (isShortName(names[k]) && (before == nullptr || !sameNameFolded(*before, names[k]))) {
-      (*shown)[k] = upperName(names[k]);
+  for (size_t k = 0; k < count; ++k) {
+    const std::string* before = k > 0 ? &batch[k - 1].hostName : previous;
+    HostMatch& m = batch[k];
+    if (isShortName(m.hostName) && (before == nullptr || !sameNameFolded(*before, m.hostName))) {
+      m.shownName = upperName(m.hostName);
     } else {
-      aliased.push_back(names[k]);
+      m.shownName.clear();
+      aliased.push_back(m.hostName);
     }
   }
   if (aliased.empty()) return;
   std::vector<std::string> aliases;
   aliasesInFolder(search.folder.hostPath, aliased, &aliases);
   size_t next = 0;
-  for (std::string& name : *shown) {
-    if (name.empty()) name = aliases[next++];
+  for (size_t k = 0; k < count; ++k) {
+    if (batch[k].shownName.empty()) batch[k].shownName.swap(aliases[next++]);
   }
 }
 
@@ -148,44 +146,51 @@ void showBatch(const HostSearch& search, const std::vector<std::string>& names, 
 /// match, and of them those that do, with the names the target sees. False
 /// when the folder cannot be read.
 bool readBatch(HostSearch* search) {
-  search->batch.clear();
+  search->count = 0;
   search->next = 0;
   search->more = false;
   DIR* dir = opendir(search->folder.hostPath.c_str());
   if (dir == nullptr) return false;
   const bool dosNames = search->style == NameStyle::Short83;
   const std::string want = dosNames ? fcbForm(search->pattern) : std::string();
-  const size_t limit = std::max<size_t>(hostSearchBatchNames, 1);
-  std::vector<std::string> kept;  // a max-heap in listing order while read
+  const size_t limit = search->batch.size();
+  HostMatch* batch = search->batch.data();
+  size_t count = 0;  // a max-heap in listing order while read
+  std::string name;
   while (const dirent* d = readdir(dir)) {
     if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0) continue;
-    std::string name = d->d_name;
+    name.assign(d->d_name);
     if (search->started && !nameBefore(search->last, name)) continue;
-    if (kept.size() == limit && !nameBefore(name, kept.front())) {
+    if (count == limit && !nameBefore(name, batch[0].hostName)) {
       search->more = true;
       continue;
     }
     if (!(dosNames ? mayShowAsMatch(want, name) : longNameMatches(search->pattern, name))) continue;
-    if (kept.size() == limit) {
+    if (count == limit) {
       // The last kept name makes room; it comes in a later batch.
-      std::pop_heap(kept.begin(), kept.end(), nameBefore);
-      kept.back().swap(name);
+      std::pop_heap(batch, batch + count, matchBefore);
+      batch[count - 1].hostName.swap(name);
       search->more = true;
     } else {
-      kept.push_back(std::move(name));
+      batch[count++].hostName.swap(name);
     }
-    std::push_heap(kept.begin(), kept.end(), nameBefore);
+    std::push_heap(batch, batch + count, matchBefore);
   }
   closedir(dir);
-  if (kept.empty()) return true;
-  std::sort_heap(kept.begin(), kept.end(), nameBefore);
-  std::vector<std::string> shown;
-  showBatch(*search, kept, search->started ? &search->last : nullptr, &shown);
-  search->last = kept.back();
+  if (count == 0) return true;
+  std::sort_heap(batch, batch + count, matchBefore);
+  if (dosNames) showDosNames(*search, batch, count, search->started ? &search->last : nullptr);
+  search->last = batch[count - 1].hostName;
   search->started = true;
-  for (size_t k = 0; k < kept.size(); ++k) {
-    if (dosNames && !shortNameMatches(search->pattern, shown[k])) continue;
-    search->batch.push_back(HostMatch{std::move(kept[k]), std::move(shown[k])});
+  for (size_t k = 0; k < count; ++k) {
+    HostMatch& m = batch[k];
+    if (!dosNames) {
+      m.shownName = m.hostName;
+    } else if (!shortNameMatches(search->pattern, m.shownName)) {
+      continue;
+    }
+    if (search->count != k) std::swap(batch[search->count], m);
+    ++search->count;
   }
   return true;
 }
@@ -222,6 +227,7 @@ HostError startHostSearch(const std::string& targetMask, NameStyle style, uint8_
   search->style = style;
   search->allowed = allowed;
   search->selecting = selecting;
+  search->batch.resize(std::max<size_t>(hostSearchBatchNames, 1));
   if (!readBatch(search)) return HostError::PathNotFound;
   HostEntry first;
   return peekHostMatch(search, &first) ? HostError::None : HostError::NoMoreFiles;
@@ -229,7 +235,7 @@ HostError startHostSearch(const std::string& targetMask, NameStyle style, uint8_
 
 bool peekHostMatch(HostSearch* search, HostEntry* entry) {
   while (!search->hasAhead) {
-    if (search->next >= search->batch.size()) {
+    if (search->next >= search->count) {
       if (!search->more || !readBatch(search)) break;
       continue;
     }
@@ -241,7 +247,9 @@ bool peekHostMatch(HostSearch* search, HostEntry* entry) {
     search->hasAhead = true;
   }
   if (!search->hasAhead) {
-    search->batch.clear();
+    // The search has ended: its memory goes back.
+    std::vector<HostMatch>().swap(search->batch);
+    search->count = 0;
     search->more = false;
     return false;
   }

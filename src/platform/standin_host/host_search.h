@@ -30,8 +30,11 @@ struct HostSearch {
   std::string last;      ///< the last name a batch took; none before the first
   bool started = false;  ///< a batch was taken
   bool more = false;     ///< the folder held names past the batch
+  /// The batch, as many places as a batch holds, made when the search starts
+  /// so that it takes the same memory at any number of files.
   std::vector<HostMatch> batch;
-  size_t next = 0;  ///< the next match of the batch to look at
+  size_t count = 0;  ///< the matches of the batch
+  size_t next = 0;   ///< the next match of the batch to look at
   uint8_t allowed = 0;
   uint8_t selecting = 0;
   bool hasAhead = false;  ///< the next match has been looked at already
