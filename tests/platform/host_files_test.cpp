@@ -1,7 +1,10 @@
 #include "platform/standin_host/host_files.h"
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstring>
 
 #include "platform/standin_host/host_search.h"
 #include "platform/standin_host/host_system.h"
@@ -140,6 +143,89 @@ TEST_F(HostFiles, AFoundFileOpensAsTheHostHasItThen) {
       EXPECT_EQ(hostOpenExisting("in\\" + e.shownName, style, HostAccess::Read, &fd), HostError::FileNotFound);
     }
   }
+}
+
+TEST_F(HostFiles, PositionsMoveAsTheHostsWould) {
+  // The stand-ins keep each file's position themselves: the same steps on a
+  // file of theirs and on a twin the host keeps the position of must read the
+  // same bytes, reach the same positions and leave the same contents. Two
+  // handles of one file have positions of their own, and a handle's number
+  // opened again starts at 0.
+  enum Op { Read, Write, SeekSet, SeekCur, SeekEnd, Cut, Reopen };
+  struct Step {
+    Op op;
+    int64_t value;  ///< bytes to read, offset, size
+    const char* bytes;
+  };
+  const Step steps[] = {
+      {Write, 0, "hello world"}, {SeekSet, 6, nullptr}, {Read, 3, nullptr},    {SeekCur, -2, nullptr},
+      {Write, 0, "ZZ"},          {SeekEnd, 0, nullptr}, {Write, 0, "!"},       {SeekEnd, -3, nullptr},
+      {Read, 10, nullptr},       {SeekCur, 4, nullptr}, {Write, 0, "gap"},     {Cut, 5, nullptr},
+      {Read, 4, nullptr},        {SeekSet, 0, nullptr}, {Read, 100, nullptr},  {SeekCur, -200, nullptr},
+      {Reopen, 0, nullptr},      {Read, 3, nullptr},    {SeekEnd, 2, nullptr}, {Write, 0, "end"},
+  };
+  writeHostFile("kept.bin", "");
+  writeHostFile("host.bin", "");
+  int kept = -1;
+  ASSERT_EQ(hostOpenExisting("kept.bin", NameStyle::Long, HostAccess::ReadWrite, &kept), HostError::None);
+  int other = -1;
+  ASSERT_EQ(hostOpenExisting("kept.bin", NameStyle::Long, HostAccess::Read, &other), HostError::None);
+  int host = open((root_ + "/host.bin").c_str(), O_RDWR);
+  ASSERT_GE(host, 0);
+  for (size_t k = 0; k < std::size(steps); ++k) {
+    const Step& step = steps[k];
+    SCOPED_TRACE("step " + std::to_string(k));
+    uint32_t position = 0;
+    switch (step.op) {
+      case Read: {
+        std::string got(static_cast<size_t>(step.value), '\0');
+        std::string want(static_cast<size_t>(step.value), '\0');
+        uint32_t count = 0;
+        ASSERT_EQ(hostRead(kept, got.data(), static_cast<uint32_t>(step.value), &count), HostError::None);
+        got.resize(count);
+        ssize_t n = read(host, want.data(), want.size());
+        want.resize(n < 0 ? 0 : static_cast<size_t>(n));
+        EXPECT_EQ(got, want);
+        break;
+      }
+      case Write: {
+        uint32_t written = 0;
+        size_t size = std::strlen(step.bytes);
+        ASSERT_EQ(hostWrite(kept, step.bytes, static_cast<uint32_t>(size), &written), HostError::None);
+        EXPECT_EQ(write(host, step.bytes, size), static_cast<ssize_t>(written));
+        break;
+      }
+      case SeekSet:
+      case SeekCur:
+      case SeekEnd: {
+        int whence = step.op == SeekSet ? SEEK_SET : step.op == SeekCur ? SEEK_CUR : SEEK_END;
+        HostError error = hostSeek(kept, step.value, whence, &position);
+        off_t moved = lseek(host, static_cast<off_t>(step.value), whence);
+        EXPECT_EQ(error == HostError::None, moved >= 0);
+        if (moved >= 0) EXPECT_EQ(position, static_cast<uint32_t>(moved));
+        break;
+      }
+      case Cut:
+        ASSERT_EQ(hostSetSize(kept, static_cast<uint32_t>(step.value)), HostError::None);
+        ASSERT_EQ(ftruncate(host, step.value), 0);
+        break;
+      case Reopen:
+        ASSERT_EQ(hostClose(kept), HostError::None);
+        close(host);
+        ASSERT_EQ(hostOpenExisting("kept.bin", NameStyle::Long, HostAccess::ReadWrite, &kept), HostError::None);
+        host = open((root_ + "/host.bin").c_str(), O_RDWR);
+        break;
+    }
+    EXPECT_EQ(readHostFile("kept.bin"), readHostFile("host.bin"));
+  }
+  // The other handle has not moved.
+  char first[5] = {};
+  uint32_t count = 0;
+  ASSERT_EQ(hostRead(other, first, 4, &count), HostError::None);
+  EXPECT_EQ(std::string(first, count), readHostFile("host.bin").substr(0, 4));
+  hostClose(kept);
+  hostClose(other);
+  close(host);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <vector>
 
 #include "platform/linux_host/held_paths.h"
 
@@ -29,6 +30,30 @@ int openFlags(HostAccess access) {
     default:
       return O_RDWR;
   }
+}
+
+// The position of each file the stand-ins open or create, by handle, kept here
+// rather than by the host: those are regular files, so a move is a sum and a
+// read or write at the position is one positioned call. -1 where the host keeps
+// the position (standard input and output, which may be pipes or devices).
+std::vector<int64_t> positions;
+
+/// A file the stand-ins opened starts at 0, whatever its handle was before.
+void keepPosition(int fd) {
+  if (fd < 0) return;
+  if (positions.size() <= static_cast<size_t>(fd)) positions.resize(static_cast<size_t>(fd) + 1, -1);
+  positions[static_cast<size_t>(fd)] = 0;
+}
+
+int64_t* keptPosition(int fd) {
+  if (fd < 0 || static_cast<size_t>(fd) >= positions.size() || positions[static_cast<size_t>(fd)] < 0) return nullptr;
+  return &positions[static_cast<size_t>(fd)];
+}
+
+/// The error of an opening, with the opened file's position kept.
+HostError keptIfOpened(HostError error, int fd) {
+  if (error == HostError::None) keepPosition(fd);
+  return error;
 }
 
 bool hasCapitals(const std::string& text) {
@@ -108,6 +133,7 @@ HostError hostOpenResolved(const ResolvedPath& path, HostAccess access, int* fd)
     return HostError::AccessDenied;
   }
   *fd = opened;
+  keepPosition(opened);
   return HostError::None;
 }
 
@@ -122,9 +148,10 @@ HostError hostCreateResolved(const ResolvedPath& path, int* fd) {
   if (path.lastName.empty()) return HostError::AccessDenied;
   if (path.exists && (path.entry.attributes & (kAttrDirectory | kAttrReadOnly)) != 0) return HostError::AccessDenied;
   if (!path.exists && !directoryWritable(path.hostDir)) return HostError::AccessDenied;
-  int opened = open(path.hostPath.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (opened < 0) return hostErrorOf(errno, -1);
-  *fd = opened;
+  int made = open(path.hostPath.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (made < 0) return hostErrorOf(errno, -1);
+  *fd = made;
+  keepPosition(made);
   return HostError::None;
 }
 
@@ -155,7 +182,7 @@ HostError hostOpenHeld(const ResolvedPath& path, int* fd) {
   if (code != 0) return code == ELOOP || code == EINVAL ? HostError::AccessDenied : hostErrorOf(code, -1);
   code = holdOpenedPath(opened, path.hostPath.c_str(), &st);
   if (code == 0) *fd = opened;
-  return heldError(code);
+  return keptIfOpened(heldError(code), opened);
 }
 
 HostError hostCreateHeld(const ResolvedPath& path, int* fd) {
@@ -163,7 +190,8 @@ HostError hostCreateHeld(const ResolvedPath& path, int* fd) {
   if (path.exists)
     return (path.entry.attributes & kAttrDirectory) != 0 ? HostError::AccessDenied : HostError::FileExists;
   if (!directoryWritable(path.hostDir)) return HostError::AccessDenied;
-  return heldError(createHeldPath(path.hostPath.c_str(), fd));
+  HostError error = heldError(createHeldPath(path.hostPath.c_str(), fd));
+  return keptIfOpened(error, *fd);
 }
 
 HostError hostRename(const ResolvedPath& from, const ResolvedPath& to) {
@@ -190,15 +218,17 @@ HostError hostDeleteFile(const std::string& targetPath, NameStyle style) {
 HostError hostRead(int fd, void* buffer, uint32_t count, uint32_t* got) {
   *got = 0;
   auto* to = static_cast<char*>(buffer);
+  int64_t* at = keptPosition(fd);
   // The stand-ins open regular files only, and a regular file gives less than
   // asked only at its end, unless the request is above what one call moves.
   constexpr uint32_t kLargestRead = 0x7FFFF000;
   while (*got < count) {
     uint32_t want = count - *got;
-    ssize_t n = read(fd, to + *got, want);
+    ssize_t n = at != nullptr ? pread(fd, to + *got, want, *at) : read(fd, to + *got, want);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return hostErrorOf(errno, fd);
     *got += static_cast<uint32_t>(n);
+    if (at != nullptr) *at += n;
     if (static_cast<uint32_t>(n) < want && want <= kLargestRead) break;
   }
   return HostError::None;
@@ -207,19 +237,36 @@ HostError hostRead(int fd, void* buffer, uint32_t count, uint32_t* got) {
 HostError hostWrite(int fd, const void* bytes, uint32_t count, uint32_t* written) {
   *written = 0;
   const auto* from = static_cast<const char*>(bytes);
+  int64_t* at = keptPosition(fd);
   while (*written < count) {
-    ssize_t n = write(fd, from + *written, count - *written);
+    ssize_t n = at != nullptr ? pwrite(fd, from + *written, count - *written, *at)
+                              : write(fd, from + *written, count - *written);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return hostErrorOf(errno, fd);
     *written += static_cast<uint32_t>(n);
+    if (at != nullptr) *at += n;
   }
   return HostError::None;
 }
 
 HostError hostSeek(int fd, int64_t offset, int whence, uint32_t* position) {
-  off_t at = lseek(fd, static_cast<off_t>(offset), whence);
-  if (at < 0) return hostErrorOf(errno, fd);
-  *position = static_cast<uint32_t>(at);
+  int64_t* at = keptPosition(fd);
+  if (at == nullptr) {
+    off_t moved = lseek(fd, static_cast<off_t>(offset), whence);
+    if (moved < 0) return hostErrorOf(errno, fd);
+    *position = static_cast<uint32_t>(moved);
+    return HostError::None;
+  }
+  int64_t from = whence == SEEK_CUR ? *at : 0;
+  if (whence == SEEK_END) {
+    struct stat st {};
+    if (fstat(fd, &st) != 0) return hostErrorOf(errno, fd);
+    from = st.st_size;
+  }
+  // As lseek: no position before the start.
+  if (from + offset < 0) return hostErrorOf(EINVAL, fd);
+  *at = from + offset;
+  *position = static_cast<uint32_t>(*at);
   return HostError::None;
 }
 
@@ -229,6 +276,7 @@ HostError hostSetSize(int fd, uint32_t size) {
 }
 
 HostError hostClose(int fd) {
+  if (int64_t* at = keptPosition(fd)) *at = -1;
   if (close(fd) != 0) return hostErrorOf(errno, fd);
   return HostError::None;
 }
