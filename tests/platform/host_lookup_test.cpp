@@ -152,14 +152,18 @@ TEST_F(HostLookup, LinksShowAsWhatTheyLeadTo) {
 }
 
 TEST_F(HostLookup, FindsNamesInALargeDirectory) {
+  // More names than the lookups keep: the answers follow what comes and goes.
   makeHostDir("many");
-  for (int k = 0; k < 2000; ++k) writeHostFile("many/f" + std::to_string(10000 + k) + ".txt");
+  for (int k = 0; k < 4200; ++k) writeHostFile("many/f" + std::to_string(10000 + k) + ".txt");
   EXPECT_EQ(foundHostName("many\\F10999.TXT", NameStyle::Short83), "f10999.txt");
   EXPECT_EQ(foundHostName("many\\F11999.txt", NameStyle::Long), "f11999.txt");
+  EXPECT_EQ(foundHostName("many\\f14200.TXT", NameStyle::Long), "");
   unlink((root_ + "/many/f10999.txt").c_str());
   writeHostFile("many/F10999.txt");
+  writeHostFile("many/F14200.txt");
   EXPECT_EQ(foundHostName("many\\F10999.TXT", NameStyle::Short83), "F10999.txt");
-  EXPECT_EQ(foundHostName("many\\f12000.txt", NameStyle::Long), "");
+  EXPECT_EQ(foundHostName("many\\f14200.TXT", NameStyle::Long), "F14200.txt");
+  EXPECT_EQ(foundHostName("many\\f14201.txt", NameStyle::Long), "");
 }
 
 }  // namespace

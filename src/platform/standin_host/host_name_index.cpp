@@ -23,14 +23,28 @@ constexpr uint32_t kWatchedEvents =
 constexpr long kRemoteFileSystems[] = {0x6969 /* NFS */,      0x517B /* SMB */,      0xFF534D42 /* CIFS */,
                                        0xFE534D42 /* SMB2 */, 0x65735546 /* FUSE */, 0x01021997 /* 9P */};
 
-/// The names of one watched directory, in listing order.
+// Answers kept for a directory of more names than are kept.
+constexpr size_t kKeptAnswers = 16;
+
+/// One lookup's answer in a large directory: the name upper-cased, and the
+/// first host name that folds so; found is false when none does.
+struct Answer {
+  std::string folded;
+  std::string first;
+  bool found = false;
+};
+
+/// The names of one watched directory, in listing order; for a large one only
+/// the last answers, which any change in it takes back.
 struct NameIndex {
   std::string hostDir;
   dev_t device = 0;
   ino_t inode = 0;
   int watch = -1;
   uint64_t lastUse = 0;
+  bool large = false;
   std::vector<std::string> names;
+  std::vector<Answer> answers;
 };
 
 int notifyFd = -2;  // -2: not opened yet; -1: inotify is not available
@@ -65,19 +79,28 @@ NameIndex* indexOfWatch(int watch) {
   return nullptr;
 }
 
+/// Keeps only the last answers of a directory that holds too many names to keep.
+void makeLarge(NameIndex& index) {
+  index.large = true;
+  std::vector<std::string>().swap(index.names);
+  index.answers.clear();
+}
+
 void addName(NameIndex& index, const std::string& name) {
+  if (index.large) return index.answers.clear();
   auto at = std::lower_bound(index.names.begin(), index.names.end(), name, nameBefore);
   if (at == index.names.end() || *at != name) index.names.insert(at, name);
 }
 
 void removeName(NameIndex& index, const std::string& name) {
+  if (index.large) return index.answers.clear();
   auto at = std::lower_bound(index.names.begin(), index.names.end(), name, nameBefore);
   if (at != index.names.end() && *at == name) index.names.erase(at);
 }
 
 size_t keptNames() {
   size_t total = 0;
-  for (const NameIndex& index : indexes) total += index.names.size();
+  for (const NameIndex& index : indexes) total += index.names.size() + index.answers.size();
   return total;
 }
 
@@ -103,8 +126,8 @@ void applyEvents() {
       std::string name = event->name;  // the name is NUL-padded within len
       if ((event->mask & (IN_CREATE | IN_MOVED_TO)) != 0) addName(*index, name);
       if ((event->mask & (IN_DELETE | IN_MOVED_FROM)) != 0) removeName(*index, name);
-      // A directory that has grown past what is kept is read at each lookup.
-      if (index->names.size() > kKeptNames) dropIndex(static_cast<size_t>(index - indexes.data()), true);
+      // A directory that has grown past what is kept is read at each new lookup.
+      if (index->names.size() > kKeptNames) makeLarge(*index);
     }
   }
 }
@@ -142,10 +165,7 @@ NameIndex* startIndex(const std::string& hostDir, const struct stat& st) {
     if (index.names.size() > kKeptNames) break;
   }
   closedir(d);
-  if (index.names.size() > kKeptNames) {
-    inotify_rm_watch(notifyFd, watch);
-    return nullptr;
-  }
+  if (index.names.size() > kKeptNames) makeLarge(index);
   std::sort(index.names.begin(), index.names.end(), nameBefore);
   // The directories used longest ago make room.
   while (!indexes.empty() && (indexes.size() == kKeptDirectories || keptNames() + index.names.size() > kKeptNames)) {
@@ -180,6 +200,21 @@ bool firstFoldedName(const std::string& hostDir, const std::string& name, std::s
   NameIndex* index = indexFor(hostDir);
   if (index == nullptr) return scanForFolded(hostDir, name, first);
   index->lastUse = ++useClock;
+  if (index->large) {
+    std::string folded = upperName(name);
+    for (const Answer& answer : index->answers) {
+      if (answer.folded != folded) continue;
+      if (answer.found) *first = answer.first;
+      return answer.found;
+    }
+    Answer answer;
+    answer.folded = folded;
+    answer.found = scanForFolded(hostDir, name, &answer.first);
+    if (index->answers.size() == kKeptAnswers) index->answers.erase(index->answers.begin());
+    index->answers.push_back(answer);
+    if (answer.found) *first = answer.first;
+    return answer.found;
+  }
   auto at = std::lower_bound(index->names.begin(), index->names.end(), name, foldedBefore);
   if (at == index->names.end() || !sameNameFolded(*at, name)) return false;
   *first = *at;
