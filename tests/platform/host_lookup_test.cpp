@@ -155,6 +155,9 @@ TEST_F(HostLookup, FindsNamesInALargeDirectory) {
   // More names than the lookups keep: the answers follow what comes and goes.
   makeHostDir("many");
   for (int k = 0; k < 4200; ++k) writeHostFile("many/f" + std::to_string(10000 + k) + ".txt");
+  writeHostFile("many/Longer Name.text");
+  EXPECT_EQ(foundHostName("many\\LONGER NAME.TEXT", NameStyle::Long), "Longer Name.text");
+  EXPECT_EQ(foundHostName("many\\LONGER~1.TEX", NameStyle::Short83), "Longer Name.text");
   EXPECT_EQ(foundHostName("many\\F10999.TXT", NameStyle::Short83), "f10999.txt");
   EXPECT_EQ(foundHostName("many\\F11999.txt", NameStyle::Long), "f11999.txt");
   EXPECT_EQ(foundHostName("many\\f14200.TXT", NameStyle::Long), "");

@@ -19,7 +19,7 @@ namespace {
 // decides the numbers up to largestNumber(q) among its own names; a name that
 // finds none free there goes on in the family one level down, which holds its
 // own family and those beside it.
-constexpr size_t kTopLevel = 6;
+constexpr size_t kTopLevel = kAliasBaseKept;
 // Aliases shown are kept for so many names; the oldest are forgotten first.
 constexpr size_t kKeptAliases = 4096;
 
@@ -32,6 +32,7 @@ struct Family {
 };
 
 std::unordered_map<std::string, std::string> keptAliases;  // host path -> alias
+std::unordered_map<std::string, std::string> keptHosts;    // alias path -> host name, "" for two
 std::deque<std::string> keptOrder;
 
 int largestNumber(size_t level) {
@@ -67,13 +68,35 @@ bool aliasParts(const std::string& alias, std::string* x, int* number, std::stri
   return true;
 }
 
+/// Takes back the reverse entry of the alias that hostDir/name was kept under.
+void forgetHostOf(const std::string& hostDir, const std::string& name, const std::string& alias) {
+  auto at = keptHosts.find(joinHostPath(hostDir, alias));
+  if (at != keptHosts.end() && at->second == name) keptHosts.erase(at);
+}
+
 void keep(const std::string& hostDir, const std::string& name, const std::string& alias) {
   std::string path = joinHostPath(hostDir, name);
-  auto [at, added] = keptAliases.insert_or_assign(path, alias);
-  if (!added) return;
-  keptOrder.push_back(path);
+  auto at = keptAliases.find(path);
+  if (at != keptAliases.end() && at->second == alias) return;
+  if (at != keptAliases.end()) {
+    forgetHostOf(hostDir, name, at->second);
+    at->second = alias;
+  } else {
+    keptAliases.emplace(path, alias);
+    keptOrder.push_back(path);
+  }
+  // Two names kept under one alias (one came back after the other took it):
+  // the numbering decides between them.
+  auto [host, added] = keptHosts.emplace(joinHostPath(hostDir, alias), name);
+  if (!added && host->second != name) host->second.clear();
   if (keptOrder.size() <= kKeptAliases) return;
-  keptAliases.erase(keptOrder.front());
+  const std::string& oldest = keptOrder.front();
+  size_t slash = oldest.rfind('/');
+  auto gone = keptAliases.find(oldest);
+  if (gone != keptAliases.end()) {
+    forgetHostOf(slash == 0 ? "/" : oldest.substr(0, slash), oldest.substr(slash + 1), gone->second);
+    keptAliases.erase(gone);
+  }
   keptOrder.pop_front();
 }
 
@@ -104,7 +127,8 @@ bool collectFamilies(const std::string& hostDir, std::vector<Family>* families) 
     std::string x;
     std::string ext;
     int number = 0;
-    if (!isShortName(name) || !aliasParts(upperName(name), &x, &number, &ext)) continue;
+    if (name.find('~') == std::string::npos || !isShortName(name)) continue;
+    if (!aliasParts(upperName(name), &x, &number, &ext)) continue;
     for (size_t level : levels) add(level, ext, x, name);
   }
   closedir(dir);
@@ -240,7 +264,24 @@ bool hostNameOfAlias(const std::string& hostDir, const std::string& alias, std::
   return false;
 }
 
+bool keptAliasOf(const std::string& hostDir, const std::string& hostName, std::string* alias) {
+  auto at = keptAliases.find(joinHostPath(hostDir, hostName));
+  if (at == keptAliases.end()) return false;
+  auto host = keptHosts.find(joinHostPath(hostDir, at->second));
+  if (host == keptHosts.end() || host->second != hostName) return false;
+  *alias = at->second;
+  return true;
+}
+
+bool keptHostOf(const std::string& hostDir, const std::string& alias, std::string* hostName) {
+  auto host = keptHosts.find(joinHostPath(hostDir, alias));
+  if (host == keptHosts.end() || host->second.empty()) return false;
+  *hostName = host->second;
+  return true;
+}
+
 void forgetAliases() {
   keptAliases.clear();
+  keptHosts.clear();
   keptOrder.clear();
 }

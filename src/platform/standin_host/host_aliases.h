@@ -19,5 +19,10 @@ void aliasesInFolder(const std::string& hostDir, const std::vector<std::string>&
 /// The host name of hostDir shown under alias, an upper-case "BASE~N.EXT";
 /// false when no name shows so.
 bool hostNameOfAlias(const std::string& hostDir, const std::string& alias, std::string* hostName);
+/// The alias hostDir/hostName was shown under, when no other name was shown
+/// so; it is still its alias while the name needs one and no 8.3 name takes it.
+bool keptAliasOf(const std::string& hostDir, const std::string& hostName, std::string* alias);
+/// The host name alone shown under alias in hostDir, on the same terms.
+bool keptHostOf(const std::string& hostDir, const std::string& alias, std::string* hostName);
 /// Forgets every alias shown so far.
 void forgetAliases();

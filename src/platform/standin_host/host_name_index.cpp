@@ -1,6 +1,7 @@
 #include "platform/standin_host/host_name_index.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -65,6 +66,38 @@ bool scanForFolded(const std::string& hostDir, const std::string& name, std::str
   }
   closedir(d);
   return found;
+}
+
+// A name of at most so many letters is looked for in a large directory by
+// trying each spelling of it (64 looks), not by reading the directory.
+constexpr size_t kSpelledLetters = 6;
+
+/// The first spelling of name in byte order that hostDir holds, tried one by
+/// one: capitals sort first, so the spellings go as a count with a capital for
+/// 0 and the first letter the highest digit. False when none is there, or when
+/// name has too many letters to try (*tried false).
+bool spellingsOf(const std::string& hostDir, const std::string& name, std::string* first, bool* tried) {
+  std::vector<size_t> letters;
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (foldChar(name[i]) >= 'A' && foldChar(name[i]) <= 'Z') letters.push_back(i);
+  }
+  *tried = letters.size() <= kSpelledLetters && !isDotName(name.c_str()) && name.find('/') == std::string::npos;
+  if (!*tried) return false;
+  std::string spelling = upperName(name);
+  std::string base = hostDir == "/" ? "/" : hostDir + "/";
+  for (uint32_t count = 0; count < (1u << letters.size()); ++count) {
+    for (size_t k = 0; k < letters.size(); ++k) {
+      bool small = (count >> (letters.size() - 1 - k) & 1u) != 0;
+      char c = foldChar(name[letters[k]]);
+      spelling[letters[k]] = small ? static_cast<char>(c + 0x20) : c;
+    }
+    struct stat st {};
+    if (fstatat(AT_FDCWD, (base + spelling).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      *first = spelling;
+      return true;
+    }
+  }
+  return false;
 }
 
 void dropIndex(size_t k, bool unwatch) {
@@ -155,17 +188,24 @@ NameIndex* startIndex(const std::string& hostDir, const struct stat& st) {
   index.device = st.st_dev;
   index.inode = st.st_ino;
   index.watch = watch;
-  DIR* d = opendir(hostDir.c_str());
-  if (d == nullptr) {
-    inotify_rm_watch(notifyFd, watch);
-    return nullptr;
+  // A directory's size grows with its entries (on tmpfs 20 bytes each, on
+  // ext4 at least 12); one whose size shows far more names than are kept is not
+  // read for them.
+  if (st.st_size / 32 > static_cast<off_t>(kKeptNames)) {
+    makeLarge(index);
+  } else {
+    DIR* d = opendir(hostDir.c_str());
+    if (d == nullptr) {
+      inotify_rm_watch(notifyFd, watch);
+      return nullptr;
+    }
+    while (const dirent* e = readdir(d)) {
+      if (!isDotName(e->d_name)) index.names.push_back(e->d_name);
+      if (index.names.size() > kKeptNames) break;
+    }
+    closedir(d);
+    if (index.names.size() > kKeptNames) makeLarge(index);
   }
-  while (const dirent* e = readdir(d)) {
-    if (!isDotName(e->d_name)) index.names.push_back(e->d_name);
-    if (index.names.size() > kKeptNames) break;
-  }
-  closedir(d);
-  if (index.names.size() > kKeptNames) makeLarge(index);
   std::sort(index.names.begin(), index.names.end(), nameBefore);
   // The directories used longest ago make room.
   while (!indexes.empty() && (indexes.size() == kKeptDirectories || keptNames() + index.names.size() > kKeptNames)) {
@@ -209,7 +249,9 @@ bool firstFoldedName(const std::string& hostDir, const std::string& name, std::s
     }
     Answer answer;
     answer.folded = folded;
-    answer.found = scanForFolded(hostDir, name, &answer.first);
+    bool tried = false;
+    answer.found = spellingsOf(hostDir, name, &answer.first, &tried);
+    if (!tried) answer.found = scanForFolded(hostDir, name, &answer.first);
     if (index->answers.size() == kKeptAnswers) index->answers.erase(index->answers.begin());
     index->answers.push_back(answer);
     if (answer.found) *first = answer.first;

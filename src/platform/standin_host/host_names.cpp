@@ -20,16 +20,6 @@ bool isShortNameChar(char c) {
   return c != '\0' && std::strchr("$%'-_@~`!(){}^#&", c) != nullptr;
 }
 
-/// Drops blanks and dots, makes other invalid characters "_", upper-cases.
-std::string aliasPart(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    if (c == ' ' || c == '.') continue;
-    out += isShortNameChar(c) ? foldChar(c) : '_';
-  }
-  return out;
-}
-
 /// Gives every entry its DOS name: an 8.3 name shows as itself when it is the
 /// first spelling of that name in listing order, every other name under its alias.
 void assignShortNames(const std::string& hostDir, std::vector<HostEntry>* entries) {
@@ -116,12 +106,22 @@ bool isShortName(const std::string& name) {
 }
 
 AliasKey aliasKeyOf(const std::string& hostName) {
-  size_t first = hostName.find_first_not_of('.');
-  std::string name = first == std::string::npos ? std::string() : hostName.substr(first);
-  size_t dot = name.rfind('.');
   AliasKey key;
-  key.base = aliasPart(name.substr(0, dot));
-  if (dot != std::string::npos) key.ext = aliasPart(name.substr(dot + 1)).substr(0, 3);
+  size_t first = hostName.find_first_not_of('.');
+  if (first != std::string::npos) {
+    size_t dot = hostName.rfind('.');
+    if (dot < first) dot = std::string::npos;
+    // Blanks and dots go, other characters no 8.3 name holds become "_".
+    auto take = [&](size_t from, size_t to, size_t most, std::string* part) {
+      for (size_t i = from; i < to && part->size() < most; ++i) {
+        char c = hostName[i];
+        if (c == ' ' || c == '.') continue;
+        part->push_back(isShortNameChar(c) ? foldChar(c) : '_');
+      }
+    };
+    take(first, dot == std::string::npos ? hostName.size() : dot, kAliasBaseKept, &key.base);
+    if (dot != std::string::npos) take(dot + 1, hostName.size(), 3, &key.ext);
+  }
   if (key.base.empty()) key.base.push_back('_');
   return key;
 }

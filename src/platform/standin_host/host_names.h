@@ -38,13 +38,16 @@ bool isShortName(const std::string& name);
 std::string dosNameOf(const std::string& name);
 /// Attributes of a host file from its stat mode and name.
 uint8_t attributesOf(const std::string& hostName, uint32_t mode);
-/// What an alias is made of: the name's base (before its last dot, leading
-/// dots dropped) and the first three characters of its extension, both without
-/// blanks and dots, upper case, other characters no 8.3 name holds made "_".
+/// What an alias is made of: the first characters of the name's base (before
+/// its last dot, leading dots dropped), as many as an alias keeps, and the first
+/// three of its extension, both without blanks and dots, upper case, other
+/// characters no 8.3 name holds made "_".
 struct AliasKey {
   std::string base;  ///< never empty: "_" for a name that has none
   std::string ext;
 };
+/// The characters of the base an alias keeps at most (with "~1").
+inline constexpr size_t kAliasBaseKept = 6;
 /// The alias key of a host name.
 AliasKey aliasKeyOf(const std::string& hostName);
 /// "BASE~N.EXT" as a FAT volume makes a short name of a long one: the base cut

@@ -133,6 +133,12 @@ bool findListed(const std::string& dir, const std::string& name, NameStyle style
   return false;
 }
 
+/// False for an 8.3 name that shows as itself: no spelling of it comes before.
+bool needsAlias(const std::string& dir, const std::string& hostName) {
+  std::string first;
+  return !isShortName(hostName) || !firstFoldedName(dir, hostName, &first) || first != hostName;
+}
+
 /// OS/2: the exact spelling first, then the first name equal without regard to case.
 bool findLong(const std::string& dir, const std::string& name, HostEntry* found) {
   if (readHostEntry(dir, name, found)) return true;
@@ -153,8 +159,11 @@ bool findShort(const std::string& dir, const std::string& name, HostEntry* found
     if (readHostEntry(dir, wanted, found)) return true;
     shown = firstFoldedName(dir, wanted, &host);
   }
-  // An alias, unless an 8.3 name that holds a "~" shows so itself.
-  if (!shown && wanted.find('~') != std::string::npos) shown = hostNameOfAlias(dir, wanted, &host);
+  // An alias, unless an 8.3 name that holds a "~" shows so itself: the name
+  // shown under it before, while that name still needs an alias.
+  if (!shown && wanted.find('~') != std::string::npos) {
+    shown = (keptHostOf(dir, wanted, &host) && needsAlias(dir, host)) || hostNameOfAlias(dir, wanted, &host);
+  }
   if (shown) {
     if (!readHostEntry(dir, host, found)) return findListed(dir, name, NameStyle::Short83, found);
     found->shownName = wanted;
@@ -174,10 +183,11 @@ bool findEntry(const std::string& dir, const std::string& name, NameStyle style,
 /// The name under which the style shows the host entry dir/hostName.
 std::string shownNameOf(const std::string& dir, const std::string& hostName, NameStyle style) {
   if (style == NameStyle::Long) return hostName;
-  std::string first;
-  if (isShortName(hostName) && firstFoldedName(dir, hostName, &first) && first == hostName) {
-    return upperName(hostName);
-  }
+  if (!needsAlias(dir, hostName)) return upperName(hostName);
+  // The alias shown before, while no 8.3 name has taken it.
+  std::string alias;
+  std::string taken;
+  if (keptAliasOf(dir, hostName, &alias) && !firstFoldedName(dir, alias, &taken)) return alias;
   std::vector<std::string> aliases;
   aliasesInFolder(dir, {hostName}, &aliases);
   return aliases[0];
