@@ -137,7 +137,7 @@ void dropFirstPacket() {
 // Takes the run's first packet under the name the files ask for; a fresh
 // generated name when another run or a reader has that one.
 bool takeFirstPacket(FileRun& run, const RunSettings& settings) {
-  PathText asked = run.runPacketName;
+  const PathText& asked = run.runPacketName;
   if (isReservedName(asked)) {
     reportOpen(kMarkFailed, "Name kept for packets being written, not used: ", settings.packetDir + asked);
     run.failedPath = settings.packetDir + asked;

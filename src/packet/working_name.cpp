@@ -14,10 +14,12 @@ bool endsWithFolded(const Text& name, const char* extension) {
 // where the extension it replaces ends in a capital.
 template <class Text>
 Text withExtension(const Text& name, const char* extension) {
+  // Built in the caller's text: a path's copy of 4 KiB is no frame of its own.
   Text result = textOf<Text>(name.chars, name.length - 4);
   ShortText tail = makeText(extension);
   bool upper = name.chars[name.length - 1] >= 'A' && name.chars[name.length - 1] <= 'Z';
-  return result + (upper ? upperCase(tail) : tail);
+  appendText(result, upper ? upperCase(tail) : tail);
+  return result;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <iterator>
+#include <new>
 
 #include "packet/per_file_run.h"
 #include "platform/platform.h"
@@ -317,7 +318,10 @@ void applyChecksAndDefaults() {
 }  // namespace
 
 void parseCommandLine() {
-  settings = RunSettings{};
+  // The defaults made in place: a RunSettings{} would be a second copy of the
+  // settings on the stack with its path texts zeroed whole, pages of stack that
+  // the rest of the run never needs.
+  new (&settings) RunSettings;
 
   int last = paramCount() < kMaxParamCount ? paramCount() : kMaxParamCount;
   bool packetNameGiven = false;
