@@ -13,16 +13,16 @@ ShortText makeText(const char* bytes, size_t n) {
 
 ShortText charText(char c) { return makeText(&c, 1); }
 
-static void appendBytes(ShortText& t, const char* bytes, size_t n) {
+void appendText(ShortText& t, const char* bytes, size_t n) {
   size_t room = 255u - t.length;
   if (n > room) n = room;
   std::memcpy(t.chars + t.length, bytes, n);
   t.length = static_cast<uint8_t>(t.length + n);
 }
 
-void appendText(ShortText& t, const ShortText& s) { appendBytes(t, s.chars, s.length); }
-void appendText(ShortText& t, const char* s) { appendBytes(t, s, std::strlen(s)); }
-void appendChar(ShortText& t, char c) { appendBytes(t, &c, 1); }
+void appendText(ShortText& t, const ShortText& s) { appendText(t, s.chars, s.length); }
+void appendText(ShortText& t, const char* s) { appendText(t, s, std::strlen(s)); }
+void appendChar(ShortText& t, char c) { appendText(t, &c, 1); }
 
 ShortText operator+(ShortText a, const ShortText& b) {
   appendText(a, b);

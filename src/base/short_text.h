@@ -20,6 +20,7 @@ ShortText charText(char c);
 inline uint8_t byteAt(const ShortText& t, int pos) { return static_cast<uint8_t>(t.chars[pos - 1]); }
 
 /// Appends in place, keeping at most 255 bytes.
+void appendText(ShortText& t, const char* bytes, size_t n);
 void appendText(ShortText& t, const ShortText& s);
 void appendText(ShortText& t, const char* s);
 void appendChar(ShortText& t, char c);

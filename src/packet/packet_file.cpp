@@ -134,14 +134,24 @@ void dropFirstPacket() {
   if (first.created) deleteFile(first.working);
 }
 
+// Notes why the first packet cannot be taken and reports it, as folder + name.
+// The path is built in run.failedPath alone: no path texts of their own in
+// takeFirstPacket's frame, below which the packet's files are opened.
+void refuseFirstPacket(FileRun& run, const char* report, const PathText& folder, const PathText& name,
+                       const char* reason) {
+  run.failedPath = folder;
+  appendText(run.failedPath, name);
+  reportOpen(kMarkFailed, report, run.failedPath);
+  run.failureReason = reason;
+}
+
 // Takes the run's first packet under the name the files ask for; a fresh
 // generated name when another run or a reader has that one.
 bool takeFirstPacket(FileRun& run, const RunSettings& settings) {
   const PathText& asked = run.runPacketName;
   if (isReservedName(asked)) {
-    reportOpen(kMarkFailed, "Name kept for packets being written, not used: ", settings.packetDir + asked);
-    run.failedPath = settings.packetDir + asked;
-    run.failureReason = "name kept for packets being written, not used";
+    refuseFirstPacket(run, "Name kept for packets being written, not used: ", settings.packetDir, asked,
+                      "name kept for packets being written, not used");
     return false;
   }
   PathText name = asked;
@@ -149,19 +159,17 @@ bool takeFirstPacket(FileRun& run, const RunSettings& settings) {
   for (int draws = 0; draws <= kNameDraws && taken == Taking::NameInUse; ++draws) {
     if (draws > 0) drawFreshName(name);
     PathText path = settings.packetDir + name;
-    PathText working = settings.packetDir + workingName(name);
+    PathText working = settings.packetDir;
+    appendWorkingName(working, name);
     taken = path == working ? takeOwnName(path, &first.file) : takeTossersName(path, working, &first.file);
   }
   if (taken == Taking::NameInUse) {
-    reportOpen(kMarkFailed, "Packet name in use: ", settings.packetDir + name);
-    run.failedPath = settings.packetDir + name;
-    run.failureReason = "packet name in use";
+    refuseFirstPacket(run, "Packet name in use: ", settings.packetDir, name, "packet name in use");
     return false;
   }
   if (taken == Taking::NotAFile) {
-    reportOpen(kMarkFailed, "Not a file of its own, left untouched: ", settings.packetDir + name);
-    run.failedPath = settings.packetDir + name;
-    run.failureReason = "not a file of its own, left untouched";
+    refuseFirstPacket(run, "Not a file of its own, left untouched: ", settings.packetDir, name,
+                      "not a file of its own, left untouched");
     return false;
   }
   if (taken == Taking::Failed) return false;
@@ -169,7 +177,8 @@ bool takeFirstPacket(FileRun& run, const RunSettings& settings) {
   first.open = true;
   first.asked = asked;
   first.name = name;
-  first.working = settings.packetDir + workingName(name);
+  first.working = settings.packetDir;
+  appendWorkingName(first.working, name);
   first.created = taken == Taking::Created;
   uint32_t size = 0;
   if (!first.created) checkIo(fileSize(first.file, &size));
@@ -191,9 +200,7 @@ bool takeFirstPacket(FileRun& run, const RunSettings& settings) {
     giveNameBack(settings.packetDir, workingName(name), name, false, nullptr);
     // The report then stays open as the Writing line did: the file's result
     // mark "[-" lands on the report's own "[-".
-    reportOpen(kMarkFailed, "Not a packet, left untouched: ", settings.packetDir + name);
-    run.failedPath = settings.packetDir + name;
-    run.failureReason = "not a packet, left untouched";
+    refuseFirstPacket(run, "Not a packet, left untouched: ", settings.packetDir, name, "not a packet, left untouched");
     return false;
   }
   return true;

@@ -30,6 +30,18 @@ Text workingName(const Text& packetName) {
 }
 
 template <class Text>
+void appendWorkingName(Text& text, const Text& packetName) {
+  if (!endsWithFolded(packetName, ".pkt")) {
+    appendText(text, packetName);
+    return;
+  }
+  appendText(text, packetName.chars, packetName.length - 4u);
+  ShortText tail = makeText(".qlw");
+  bool upper = packetName.chars[packetName.length - 1] >= 'A' && packetName.chars[packetName.length - 1] <= 'Z';
+  appendText(text, upper ? upperCase(tail) : tail);
+}
+
+template <class Text>
 bool isWorkingName(const Text& name) {
   return endsWithFolded(name, ".qlw");
 }
@@ -57,6 +69,8 @@ bool isReservedName(const Text& name) {
 // Names found in a folder, and paths.
 template ShortText workingName(const ShortText&);
 template LongText workingName(const LongText&);
+template void appendWorkingName(ShortText&, const ShortText&);
+template void appendWorkingName(LongText&, const LongText&);
 template bool isWorkingName(const ShortText&);
 template bool isWorkingName(const LongText&);
 template ShortText finishedName(const ShortText&);

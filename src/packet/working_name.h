@@ -15,6 +15,10 @@
 /// other name is its own.
 template <class Text>
 Text workingName(const Text& packetName);
+/// Appends workingName(packetName) to text (a folder), cut as a sum would be;
+/// a path built so needs no text of its own for the name.
+template <class Text>
+void appendWorkingName(Text& text, const Text& packetName);
 /// True when name ends in ".qlw" (any case): a packet that is being written, or
 /// what a stopped run left.
 template <class Text>
