@@ -15,11 +15,18 @@ namespace {
 
 /// True when the host directory may take new entries; root could write
 /// anywhere, so the permission bits decide.
-bool directoryWritable(const std::string& dir) {
+bool directoryWritable(const std::string& dir, uint32_t looked = 0) {
   struct stat st {};
-  if (stat(dir.c_str(), &st) != 0) return false;
+  if (looked != 0) {
+    st.st_mode = looked;
+  } else if (stat(dir.c_str(), &st) != 0) {
+    return false;
+  }
   return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
 }
+
+/// The folder of path may take new entries; the resolution's look at it serves.
+bool folderWritable(const ResolvedPath& path) { return directoryWritable(path.hostDir, path.dirMode); }
 
 int openFlags(HostAccess access) {
   switch (access) {
@@ -147,7 +154,7 @@ HostError hostCreateFile(const std::string& targetPath, NameStyle style, int* fd
 HostError hostCreateResolved(const ResolvedPath& path, int* fd) {
   if (path.lastName.empty()) return HostError::AccessDenied;
   if (path.exists && (path.entry.attributes & (kAttrDirectory | kAttrReadOnly)) != 0) return HostError::AccessDenied;
-  if (!path.exists && !directoryWritable(path.hostDir)) return HostError::AccessDenied;
+  if (!path.exists && !folderWritable(path)) return HostError::AccessDenied;
   int made = open(path.hostPath.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (made < 0) return hostErrorOf(errno, -1);
   *fd = made;
@@ -189,7 +196,7 @@ HostError hostCreateHeld(const ResolvedPath& path, int* fd) {
   if (path.lastName.empty()) return HostError::AccessDenied;
   if (path.exists)
     return (path.entry.attributes & kAttrDirectory) != 0 ? HostError::AccessDenied : HostError::FileExists;
-  if (!directoryWritable(path.hostDir)) return HostError::AccessDenied;
+  if (!folderWritable(path)) return HostError::AccessDenied;
   HostError error = heldError(createHeldPath(path.hostPath.c_str(), fd));
   return keptIfOpened(error, *fd);
 }
@@ -198,7 +205,9 @@ HostError hostRename(const ResolvedPath& from, const ResolvedPath& to) {
   if (!from.exists || from.lastName.empty()) return HostError::FileNotFound;
   if ((from.entry.attributes & kAttrDirectory) != 0 || to.lastName.empty()) return HostError::AccessDenied;
   if (to.exists) return HostError::FileExists;
-  if (!directoryWritable(from.hostDir) || !directoryWritable(to.hostDir)) return HostError::AccessDenied;
+  // A renaming within one folder looks at it once.
+  uint32_t fromLooked = from.dirMode != 0 ? from.dirMode : from.hostDir == to.hostDir ? to.dirMode : 0;
+  if (!directoryWritable(from.hostDir, fromLooked) || !folderWritable(to)) return HostError::AccessDenied;
   std::string newName = to.hostPath.substr(to.hostDir == "/" ? 1 : to.hostDir.size() + 1);
   std::string target = joinHostPath(to.hostDir, renamedHostName(from.entry.hostName, newName));
   return heldError(renameHeldPath(from.hostPath.c_str(), target.c_str()));

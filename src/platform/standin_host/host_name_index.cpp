@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -35,8 +36,17 @@ struct Answer {
   bool found = false;
 };
 
-/// The names of one watched directory, in listing order; for a large one only
-/// the last answers, which any change in it takes back.
+/// The names of one directory, in places found by the hash of the name folded
+/// to upper case, so that names equal without regard to case lie in one run of
+/// places: a packet created or renamed costs a few places, not a shift of all
+/// the names that sort after it. An empty place is free (no name is empty).
+struct NameTable {
+  std::vector<std::string> places;
+  size_t count = 0;
+};
+
+/// The names of one watched directory; for a large one only the last answers,
+/// which any change in it takes back.
 struct NameIndex {
   std::string hostDir;
   dev_t device = 0;
@@ -44,11 +54,93 @@ struct NameIndex {
   int watch = -1;
   uint64_t lastUse = 0;
   bool large = false;
-  std::vector<std::string> names;
+  NameTable names;
   std::vector<Answer> answers;
 };
 
+size_t foldedHash(const char* name, size_t length) {
+  uint64_t hash = 14695981039346656037ull;
+  for (size_t i = 0; i < length; ++i) {
+    hash ^= static_cast<uint8_t>(foldChar(name[i]));
+    hash *= 1099511628211ull;
+  }
+  return static_cast<size_t>(hash ^ (hash >> 29));
+}
+
+size_t homeOf(const NameTable& table, const std::string& name) {
+  return foldedHash(name.data(), name.size()) & (table.places.size() - 1);
+}
+
+/// The place of name spelled so, or of the free place that ends its run.
+size_t placeOf(const NameTable& table, const std::string& name) {
+  size_t mask = table.places.size() - 1;
+  size_t at = homeOf(table, name);
+  while (!table.places[at].empty() && table.places[at] != name) at = (at + 1) & mask;
+  return at;
+}
+
+void insertName(NameTable& table, std::string name);
+
+/// Twice the places (at least 16), every name moved to its place there.
+void growTable(NameTable& table) {
+  std::vector<std::string> old;
+  old.swap(table.places);
+  table.places.resize(old.empty() ? 16 : old.size() * 2);
+  table.count = 0;
+  for (std::string& name : old) {
+    if (!name.empty()) insertName(table, std::move(name));
+  }
+}
+
+void insertName(NameTable& table, std::string name) {
+  // At most three places in four taken, so a run of places stays short.
+  if ((table.count + 1) * 4 > table.places.size() * 3) growTable(table);
+  std::string& place = table.places[placeOf(table, name)];
+  if (!place.empty()) return;
+  place = std::move(name);
+  ++table.count;
+}
+
+void eraseName(NameTable& table, const std::string& name) {
+  if (table.count == 0) return;
+  size_t mask = table.places.size() - 1;
+  size_t gap = placeOf(table, name);
+  if (table.places[gap].empty()) return;
+  // The names after the gap in its run move up into it where their own
+  // place lies at or before the gap, so no run is broken by a free place.
+  for (size_t at = (gap + 1) & mask; !table.places[at].empty(); at = (at + 1) & mask) {
+    size_t home = homeOf(table, table.places[at]);
+    if (((at - home) & mask) >= ((at - gap) & mask)) {
+      table.places[gap] = std::move(table.places[at]);
+      gap = at;
+    }
+  }
+  table.places[gap].clear();
+  --table.count;
+}
+
+/// The first name in listing order that equals name without regard to case:
+/// of the spellings, the one first in byte order.
+const std::string* firstFolded(const NameTable& table, const std::string& name) {
+  if (table.count == 0) return nullptr;
+  size_t mask = table.places.size() - 1;
+  const std::string* first = nullptr;
+  for (size_t at = homeOf(table, name); !table.places[at].empty(); at = (at + 1) & mask) {
+    const std::string& held = table.places[at];
+    if (sameNameFolded(held, name) && (first == nullptr || held < *first)) first = &held;
+  }
+  return first;
+}
+
+void clearTable(NameTable& table) {
+  std::vector<std::string>().swap(table.places);
+  table.count = 0;
+}
+
 int notifyFd = -2;  // -2: not opened yet; -1: inotify is not available
+// The look a resolution under way took at a folder.
+const std::string* lentDir = nullptr;
+const struct stat* lentLook = nullptr;
 std::vector<NameIndex> indexes;
 uint64_t useClock = 0;
 
@@ -115,25 +207,23 @@ NameIndex* indexOfWatch(int watch) {
 /// Keeps only the last answers of a directory that holds too many names to keep.
 void makeLarge(NameIndex& index) {
   index.large = true;
-  std::vector<std::string>().swap(index.names);
+  clearTable(index.names);
   index.answers.clear();
 }
 
 void addName(NameIndex& index, const std::string& name) {
   if (index.large) return index.answers.clear();
-  auto at = std::lower_bound(index.names.begin(), index.names.end(), name, nameBefore);
-  if (at == index.names.end() || *at != name) index.names.insert(at, name);
+  insertName(index.names, name);
 }
 
 void removeName(NameIndex& index, const std::string& name) {
   if (index.large) return index.answers.clear();
-  auto at = std::lower_bound(index.names.begin(), index.names.end(), name, nameBefore);
-  if (at != index.names.end() && *at == name) index.names.erase(at);
+  eraseName(index.names, name);
 }
 
 size_t keptNames() {
   size_t total = 0;
-  for (const NameIndex& index : indexes) total += index.names.size() + index.answers.size();
+  for (const NameIndex& index : indexes) total += index.names.count + index.answers.size();
   return total;
 }
 
@@ -143,6 +233,9 @@ void applyEvents() {
   for (;;) {
     ssize_t got = read(notifyFd, buffer, sizeof buffer);
     if (got <= 0) return;
+    // A read gives every event that fits; one that left room for the largest
+    // has taken all there were, and a later one is a later change.
+    bool drained = static_cast<size_t>(got) + sizeof(inotify_event) + NAME_MAX + 1 <= sizeof buffer;
     for (ssize_t at = 0; at < got;) {
       const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
       at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
@@ -160,8 +253,9 @@ void applyEvents() {
       if ((event->mask & (IN_CREATE | IN_MOVED_TO)) != 0) addName(*index, name);
       if ((event->mask & (IN_DELETE | IN_MOVED_FROM)) != 0) removeName(*index, name);
       // A directory that has grown past what is kept is read at each new lookup.
-      if (index->names.size() > kKeptNames) makeLarge(*index);
+      if (index->names.count > kKeptNames) makeLarge(*index);
     }
+    if (drained) return;
   }
 }
 
@@ -200,15 +294,14 @@ NameIndex* startIndex(const std::string& hostDir, const struct stat& st) {
       return nullptr;
     }
     while (const dirent* e = readdir(d)) {
-      if (!isDotName(e->d_name)) index.names.push_back(e->d_name);
-      if (index.names.size() > kKeptNames) break;
+      if (!isDotName(e->d_name)) insertName(index.names, e->d_name);
+      if (index.names.count > kKeptNames) break;
     }
     closedir(d);
-    if (index.names.size() > kKeptNames) makeLarge(index);
+    if (index.names.count > kKeptNames) makeLarge(index);
   }
-  std::sort(index.names.begin(), index.names.end(), nameBefore);
   // The directories used longest ago make room.
-  while (!indexes.empty() && (indexes.size() == kKeptDirectories || keptNames() + index.names.size() > kKeptNames)) {
+  while (!indexes.empty() && (indexes.size() == kKeptDirectories || keptNames() + index.names.count > kKeptNames)) {
     auto oldest = std::min_element(indexes.begin(), indexes.end(),
                                    [](const NameIndex& a, const NameIndex& b) { return a.lastUse < b.lastUse; });
     dropIndex(static_cast<size_t>(oldest - indexes.begin()), true);
@@ -223,7 +316,11 @@ NameIndex* indexFor(const std::string& hostDir) {
   if (notifyFd < 0) return nullptr;
   applyEvents();
   struct stat st {};
-  if (stat(hostDir.c_str(), &st) != 0) return nullptr;
+  if (lentLook != nullptr && *lentDir == hostDir) {
+    st = *lentLook;
+  } else if (stat(hostDir.c_str(), &st) != 0) {
+    return nullptr;
+  }
   for (size_t k = 0; k < indexes.size(); ++k) {
     if (indexes[k].hostDir != hostDir) continue;
     // The path may now lead to another directory (one above it was renamed).
@@ -257,12 +354,17 @@ bool firstFoldedName(const std::string& hostDir, const std::string& name, std::s
     if (answer.found) *first = answer.first;
     return answer.found;
   }
-  auto at = std::lower_bound(index->names.begin(), index->names.end(), name, foldedBefore);
-  if (at == index->names.end() || !sameNameFolded(*at, name)) return false;
-  *first = *at;
+  const std::string* found = firstFolded(index->names, name);
+  if (found == nullptr) return false;
+  *first = *found;
   return true;
 }
 
 void forgetNameIndexes() {
   while (!indexes.empty()) dropIndex(indexes.size() - 1, true);
+}
+
+void lendFolderLook(const std::string& hostDir, const struct stat* looked) {
+  lentDir = looked != nullptr ? &hostDir : nullptr;
+  lentLook = looked;
 }

@@ -36,11 +36,12 @@ std::string wayOf(const std::string& start, NameStyle style, const std::vector<s
   return way;
 }
 
-/// The host folder of a way walked before, when it is still the same folder.
-bool knownFolder(const std::string& way, std::string* hostDir) {
+/// The host folder of a way walked before, when it is still the same folder;
+/// *looked is what the look at it saw.
+bool knownFolder(const std::string& way, std::string* hostDir, struct stat* looked) {
   for (const KnownFolder& known : knownFolders) {
     if (known.way != way) continue;
-    struct stat st {};
+    struct stat& st = *looked;
     if (stat(known.hostDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_dev != known.device ||
         st.st_ino != known.inode) {
       return false;
@@ -139,9 +140,13 @@ bool needsAlias(const std::string& dir, const std::string& hostName) {
   return !isShortName(hostName) || !firstFoldedName(dir, hostName, &first) || first != hostName;
 }
 
+// The host path that the resolution under way has just found missing.
+const std::string* knownMissing = nullptr;
+
 /// OS/2: the exact spelling first, then the first name equal without regard to case.
 bool findLong(const std::string& dir, const std::string& name, HostEntry* found) {
-  if (readHostEntry(dir, name, found)) return true;
+  bool missing = knownMissing != nullptr && *knownMissing == joinHostPath(dir, name);
+  if (!missing && readHostEntry(dir, name, found)) return true;
   std::string first;
   if (!firstFoldedName(dir, name, &first)) return false;
   return readHostEntry(dir, first, found) || findListed(dir, name, NameStyle::Long, found);
@@ -201,13 +206,15 @@ void resolveToDirectory(const std::string& dir, ResolvedPath* out) {
   out->exists = true;
   out->entry = HostEntry{};
   out->entry.attributes = kAttrDirectory;
+  out->dirMode = 0;
 }
 
 /// The path parts below dir resolved in one look at the whole host path, when
 /// every one is spelled as on the host: OS/2 takes the exact spelling first, so
 /// the walk part by part would come to the same entry. False when it does not
 /// exist so spelled, or "." or ".." need the walk.
-bool resolveStraight(const std::string& dir, const std::vector<std::string>& parts, ResolvedPath* out) {
+bool resolveStraight(const std::string& dir, const std::vector<std::string>& parts, ResolvedPath* out,
+                     std::string* missing) {
   std::string at = dir;
   for (size_t k = 0; k + 1 < parts.size(); ++k) {
     if (parts[k] == "." || parts[k] == "..") return false;
@@ -215,7 +222,12 @@ bool resolveStraight(const std::string& dir, const std::vector<std::string>& par
   }
   const std::string& last = parts.back();
   HostEntry e;
-  if (last == "." || last == ".." || !readHostEntry(at, last, &e)) return false;
+  if (last == "." || last == "..") return false;
+  if (!readHostEntry(at, last, &e)) {
+    // The walk need not look for this spelling in that folder again.
+    *missing = joinHostPath(at, last);
+    return false;
+  }
   out->hostDir = at;
   out->lastName = last;
   out->exists = true;
@@ -240,9 +252,13 @@ HostError resolveTargetPath(const std::string& targetPath, NameStyle style, Reso
   std::string dir = rooted ? "/" : hostCurrentDirectory();
   out->way = wayOf(dir, style, parts);
   if (!parts.empty() && takeFoundEntry(style, out->way, parts.back(), out)) return HostError::None;
-  if (style == NameStyle::Long && !parts.empty() && resolveStraight(dir, parts, out)) return HostError::None;
+  std::string missing;
+  if (style == NameStyle::Long && !parts.empty() && resolveStraight(dir, parts, out, &missing)) return HostError::None;
   const std::string& way = parts.size() > 1 ? out->way : std::string();
-  if (way.empty() || !knownFolder(way, &dir)) {
+  struct stat looked {};
+  if (!way.empty() && knownFolder(way, &dir, &looked)) {
+    out->dirMode = looked.st_mode;
+  } else {
     for (size_t k = 0; k + 1 < parts.size(); ++k) {
       if (parts[k] == ".") continue;
       if (parts[k] == "..") {
@@ -263,7 +279,14 @@ HostError resolveTargetPath(const std::string& targetPath, NameStyle style, Reso
   out->hostDir = dir;
   out->lastName = last;
   HostEntry e;
-  if (findEntry(dir, last, style, &e)) {
+  // The look the resolution took at the folder serves the name index, and a
+  // spelling just found missing there is not looked for again.
+  lendFolderLook(dir, out->dirMode != 0 ? &looked : nullptr);
+  knownMissing = missing == joinHostPath(dir, last) ? &missing : nullptr;
+  bool exists = findEntry(dir, last, style, &e);
+  lendFolderLook(dir, nullptr);
+  knownMissing = nullptr;
+  if (exists) {
     out->exists = true;
     out->entry = e;
     out->hostPath = joinHostPath(dir, e.hostName);

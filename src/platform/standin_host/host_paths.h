@@ -2,6 +2,7 @@
 // Target paths on the Linux host: a drive letter and colon stand for the host's
 // root, "\" and "/" separate, names match without regard to case, and DOS names
 // resolve through the 8.3 names the stand-in shows.
+#include <cstdint>
 #include <string>
 
 #include "platform/standin_host/host_names.h"
@@ -32,6 +33,9 @@ struct ResolvedPath {
   /// Where the walk started, the style and the folders above the last
   /// component as the target spelled them.
   std::string way;
+  /// The mode of hostDir as the resolution saw it, when it looked at hostDir
+  /// itself (0 when it did not): a creation or renaming in it takes that.
+  uint32_t dirMode = 0;
 };
 
 /// Resolves a target path; every directory on the way must exist (else PathNotFound).
