@@ -6,6 +6,7 @@
 
 #include <random>
 
+#include "platform/standin_host/host_files.h"
 #include "platform/standin_host/host_name_index.h"
 #include "platform/standin_host/host_paths.h"
 #include "temp_dir.h"
@@ -148,6 +149,93 @@ TEST_F(HostLookup, LinksShowAsWhatTheyLeadTo) {
     auto e = std::find_if(listed.begin(), listed.end(), [&](const HostEntry& x) { return x.hostName == c.name; });
     ASSERT_NE(e, listed.end());
     EXPECT_EQ(e->attributes, c.attributes);
+  }
+}
+
+/// Creates path as the stand-ins create a packet (held), then closes it.
+HostError createHeldAndClose(const std::string& path, NameStyle style) {
+  ResolvedPath r;
+  HostError error = resolveTargetPath(path, style, &r);
+  int fd = -1;
+  if (error == HostError::None) error = hostCreateHeld(r, &fd);
+  if (error == HostError::None) hostClose(fd);
+  return error;
+}
+
+HostError renameTargetPath(const std::string& from, const std::string& to, NameStyle style) {
+  ResolvedPath a;
+  ResolvedPath b;
+  HostError error = resolveTargetPath(from, style, &a);
+  if (error == HostError::None) error = resolveTargetPath(to, style, &b);
+  return error == HostError::None ? hostRename(a, b) : error;
+}
+
+TEST_F(HostLookup, SeesWhatAnotherProcessDoesBetweenTwoCalls) {
+  // The stand-in's own creations and renamings and another process's, one
+  // right after the other: the next call answers for what the folder holds.
+  makeHostDir("out");
+  for (NameStyle style : {NameStyle::Long, NameStyle::Short83}) {
+    SCOPED_TRACE(style == NameStyle::Long ? "OS/2" : "DOS");
+    ASSERT_EQ(createHeldAndClose("out\\ABCD0001.QLP", style), HostError::None);
+    // Another process takes the packet name, spelled otherwise, before the
+    // renaming: it must be refused, never made a second file of that name.
+    writeHostFile("out/abcd0001.pkt");
+    EXPECT_EQ(renameTargetPath("out\\ABCD0001.QLP", "out\\ABCD0001.PKT", style), HostError::FileExists);
+    unlink((root_ + "/out/abcd0001.pkt").c_str());
+    EXPECT_EQ(renameTargetPath("out\\ABCD0001.QLP", "out\\ABCD0001.PKT", style), HostError::None);
+    // A name another process makes right after a creation is found; one it
+    // takes away is gone.
+    writeHostFile("out/abcd0002.qlp");
+    EXPECT_EQ(createHeldAndClose("out\\ABCD0002.QLP", style), HostError::FileExists);
+    EXPECT_EQ(foundHostName("out\\Abcd0002.qlp", style), "abcd0002.qlp");
+    unlink((root_ + "/out/abcd0002.qlp").c_str());
+    EXPECT_EQ(foundHostName("out\\ABCD0002.QLP", style), "");
+    EXPECT_EQ(createHeldAndClose("out\\ABCD0002.QLP", style), HostError::None);
+    // More notices between two calls than one read of them takes.
+    for (int k = 0; k < 600; ++k) writeHostFile("out/burst" + std::to_string(k) + ".txt");
+    EXPECT_EQ(foundHostName("out\\BURST599.TXT", style), "burst599.txt");
+    std::filesystem::remove_all(root_ + "/out");
+    makeHostDir("out");
+  }
+}
+
+TEST_F(HostLookup, FollowsTheRuleWhileAFolderFillsWithPackets) {
+  // Hundreds of names, as a long text rolls packets over, made and renamed by
+  // the stand-in itself, while another process adds, removes and respells
+  // names in between: every lookup gives what a fresh listing gives.
+  makeHostDir("out");
+  std::mt19937 random(11);
+  auto name = [](int k, const char* extension) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%08X.%s", static_cast<unsigned>(k) * 2654435761u, extension);
+    return std::string(text);
+  };
+  for (int k = 0; k < 600; ++k) {
+    SCOPED_TRACE("packet " + std::to_string(k));
+    ASSERT_EQ(createHeldAndClose("out\\" + name(k, "QLP"), NameStyle::Long), HostError::None);
+    std::string other = name(static_cast<int>(random() % 600), "pkt");
+    std::string otherPath = root_ + "/out/" + other;
+    switch (random() % 4) {
+      case 0:
+        writeHostFile("out/" + other);
+        break;
+      case 1:
+        unlink(otherPath.c_str());
+        break;
+      case 2:
+        rename((root_ + "/out/" + name(k, "QLP")).c_str(), (root_ + "/out/" + name(k, "qlp")).c_str());
+        break;
+      default:
+        break;
+    }
+    bool taken = std::filesystem::exists(root_ + "/out/" + name(k, "pkt"));
+    HostError renamed = renameTargetPath("out\\" + name(k, "QLP"), "out\\" + name(k, "PKT"), NameStyle::Long);
+    EXPECT_EQ(renamed, taken ? HostError::FileExists : HostError::None);
+    for (const std::string& looked : {name(k, "PKT"), name(k, "qlp"), other, name(k / 2, "pkt")}) {
+      SCOPED_TRACE(looked);
+      EXPECT_EQ(foundHostName("out\\" + looked, NameStyle::Long),
+                expectedHostName(root_ + "/out", looked, NameStyle::Long));
+    }
   }
 }
 
