@@ -135,13 +135,19 @@ std::string aliasName(const AliasKey& key, int number) {
 
 std::string dosNameOf(const std::string& name) {
   if (name == "." || name == "..") return name;
-  std::string upper = upperName(name);
-  size_t dot = upper.find('.');
-  std::string base = upper.substr(0, dot).substr(0, 8);
-  if (dot == std::string::npos) return base;
-  std::string ext = upper.substr(dot + 1);
-  ext = ext.substr(0, ext.find('.')).substr(0, 3);
-  return ext.empty() ? base : base + "." + ext;
+  // The base up to the first dot, cut to 8; the extension up to the next, cut to 3.
+  size_t dot = name.find('.');
+  size_t baseLength = std::min(dot == std::string::npos ? name.size() : dot, size_t{8});
+  std::string shortName;
+  shortName.reserve(12);
+  for (size_t i = 0; i < baseLength; ++i) shortName.push_back(foldChar(name[i]));
+  if (dot == std::string::npos) return shortName;
+  size_t end = std::min(name.find('.', dot + 1), name.size());
+  size_t extLength = std::min(end - dot - 1, size_t{3});
+  if (extLength == 0) return shortName;
+  shortName.push_back('.');
+  for (size_t i = 0; i < extLength; ++i) shortName.push_back(foldChar(name[dot + 1 + i]));
+  return shortName;
 }
 
 uint8_t attributesOf(const std::string& hostName, uint32_t mode) {

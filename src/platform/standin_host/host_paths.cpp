@@ -91,18 +91,14 @@ bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
 bool isDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-std::vector<std::string> splitComponents(const std::string& path) {
+std::vector<std::string> splitComponents(const std::string& path, size_t from = 0) {
   std::vector<std::string> parts;
-  std::string current;
-  for (char c : path) {
-    if (!isSeparator(c)) {
-      current += c;
-      continue;
-    }
-    if (!current.empty()) parts.push_back(current);
-    current.clear();
+  for (size_t at = from; at < path.size();) {
+    size_t end = at;
+    while (end < path.size() && !isSeparator(path[end])) ++end;
+    if (end > at) parts.emplace_back(path, at, end - at);
+    at = end + 1;
   }
-  if (!current.empty()) parts.push_back(current);
   return parts;
 }
 
@@ -248,7 +244,7 @@ HostError resolveTargetPath(const std::string& targetPath, NameStyle style, Reso
   *out = ResolvedPath{};
   size_t start = targetPath.size() >= 2 && isDriveLetter(targetPath[0]) && targetPath[1] == ':' ? 2 : 0;
   bool rooted = start < targetPath.size() && isSeparator(targetPath[start]);
-  std::vector<std::string> parts = splitComponents(targetPath.substr(start));
+  std::vector<std::string> parts = splitComponents(targetPath, start);
   std::string dir = rooted ? "/" : hostCurrentDirectory();
   out->way = wayOf(dir, style, parts);
   if (!parts.empty() && takeFoundEntry(style, out->way, parts.back(), out)) return HostError::None;
