@@ -199,6 +199,40 @@ TEST_F(HostLookup, SeesWhatAnotherProcessDoesBetweenTwoCalls) {
   }
 }
 
+TEST_F(HostLookup, ARenamingLooksAtEachFolderItself) {
+  // The old name's folder seen in the same call serves the new name only when
+  // both lie in that folder: a read-only folder refuses either way.
+  makeHostDir("out");
+  makeHostDir("in");
+  makeHostDir("locked");
+  const struct {
+    const char* from;
+    const char* to;
+    HostError expected;
+  } cases[] = {
+      {"out\\A.QLP", "out\\A.PKT", HostError::None},
+      {"out\\A.PKT", "in\\A.PKT", HostError::None},
+      {"in\\A.PKT", "locked\\A.PKT", HostError::AccessDenied},
+      {"in\\A.PKT", "IN\\B.PKT", HostError::None},
+      {"locked\\C.PKT", "out\\C.PKT", HostError::AccessDenied},
+      {"locked\\C.PKT", "locked\\D.PKT", HostError::AccessDenied},
+  };
+  for (NameStyle style : {NameStyle::Long, NameStyle::Short83}) {
+    SCOPED_TRACE(style == NameStyle::Long ? "OS/2" : "DOS");
+    writeHostFile("out/A.QLP");
+    writeHostFile("locked/C.PKT");
+    setMode(root_ + "/locked", 0555);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
+      // Each folder looked at in an earlier call is known to the resolution.
+      EXPECT_EQ(foundHostName(c.to, style), "");
+      EXPECT_EQ(renameTargetPath(c.from, c.to, style), c.expected);
+    }
+    setMode(root_ + "/locked", 0755);
+    for (const char* gone : {"in/B.PKT", "locked/C.PKT"}) unlink((root_ + "/" + gone).c_str());
+  }
+}
+
 TEST_F(HostLookup, FollowsTheRuleWhileAFolderFillsWithPackets) {
   // Hundreds of names, as a long text rolls packets over, made and renamed by
   // the stand-in itself, while another process adds, removes and respells

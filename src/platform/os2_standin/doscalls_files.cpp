@@ -104,7 +104,7 @@ APIRET DosMove(PCSZ pszOld, PCSZ pszNew) {
   HostError found = resolveTargetPath(pszOld, NameStyle::Long, &from);
   if (found != HostError::None) return os2ErrorOf(found);
   ResolvedPath to;
-  found = resolveTargetPath(pszNew, NameStyle::Long, &to);
+  found = resolveTargetPath(pszNew, NameStyle::Long, &to, &from);
   if (found != HostError::None) return os2ErrorOf(found);
   HostError error = hostRename(from, to);
   // OS/2 refuses a new name that exists as it refuses any other access.

@@ -26,7 +26,7 @@ bool directoryWritable(const std::string& dir, uint32_t looked = 0) {
 }
 
 /// The folder of path may take new entries; the resolution's look at it serves.
-bool folderWritable(const ResolvedPath& path) { return directoryWritable(path.hostDir, path.dirMode); }
+bool folderWritable(const ResolvedPath& path) { return directoryWritable(path.hostDir, path.folderLook.st_mode); }
 
 int openFlags(HostAccess access) {
   switch (access) {
@@ -206,7 +206,9 @@ HostError hostRename(const ResolvedPath& from, const ResolvedPath& to) {
   if ((from.entry.attributes & kAttrDirectory) != 0 || to.lastName.empty()) return HostError::AccessDenied;
   if (to.exists) return HostError::FileExists;
   // A renaming within one folder looks at it once.
-  uint32_t fromLooked = from.dirMode != 0 ? from.dirMode : from.hostDir == to.hostDir ? to.dirMode : 0;
+  uint32_t fromLooked = from.folderLook.st_mode != 0   ? from.folderLook.st_mode
+                        : from.hostDir == to.hostDir ? to.folderLook.st_mode
+                                                     : 0;
   if (!directoryWritable(from.hostDir, fromLooked) || !folderWritable(to)) return HostError::AccessDenied;
   std::string newName = to.hostPath.substr(to.hostDir == "/" ? 1 : to.hostDir.size() + 1);
   std::string target = joinHostPath(to.hostDir, renamedHostName(from.entry.hostName, newName));

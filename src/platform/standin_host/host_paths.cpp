@@ -202,7 +202,7 @@ void resolveToDirectory(const std::string& dir, ResolvedPath* out) {
   out->exists = true;
   out->entry = HostEntry{};
   out->entry.attributes = kAttrDirectory;
-  out->dirMode = 0;
+  out->folderLook.st_mode = 0;
 }
 
 /// The path parts below dir resolved in one look at the whole host path, when
@@ -240,21 +240,27 @@ std::string hostCurrentDirectory() {
   return buffer;
 }
 
-HostError resolveTargetPath(const std::string& targetPath, NameStyle style, ResolvedPath* out) {
+HostError resolveTargetPath(const std::string& targetPath, NameStyle style, ResolvedPath* out,
+                            const ResolvedPath* sameCall) {
   *out = ResolvedPath{};
   size_t start = targetPath.size() >= 2 && isDriveLetter(targetPath[0]) && targetPath[1] == ':' ? 2 : 0;
   bool rooted = start < targetPath.size() && isSeparator(targetPath[start]);
   std::vector<std::string> parts = splitComponents(targetPath, start);
-  std::string dir = rooted ? "/" : hostCurrentDirectory();
+  std::string dir = rooted                                               ? "/"
+                    : sameCall != nullptr && !sameCall->start.empty() ? sameCall->start
+                                                                       : hostCurrentDirectory();
+  if (!rooted) out->start = dir;
   out->way = wayOf(dir, style, parts);
   if (!parts.empty() && takeFoundEntry(style, out->way, parts.back(), out)) return HostError::None;
   std::string missing;
   if (style == NameStyle::Long && !parts.empty() && resolveStraight(dir, parts, out, &missing)) return HostError::None;
   const std::string& way = parts.size() > 1 ? out->way : std::string();
-  struct stat looked {};
-  if (!way.empty() && knownFolder(way, &dir, &looked)) {
-    out->dirMode = looked.st_mode;
-  } else {
+  struct stat& looked = out->folderLook;
+  if (!way.empty() && sameCall != nullptr && sameCall->folderLook.st_mode != 0 && sameCall->way == way) {
+    dir = sameCall->hostDir;
+    looked = sameCall->folderLook;
+  } else if (way.empty() || !knownFolder(way, &dir, &looked)) {
+    looked.st_mode = 0;
     for (size_t k = 0; k + 1 < parts.size(); ++k) {
       if (parts[k] == ".") continue;
       if (parts[k] == "..") {
@@ -277,7 +283,7 @@ HostError resolveTargetPath(const std::string& targetPath, NameStyle style, Reso
   HostEntry e;
   // The look the resolution took at the folder serves the name index, and a
   // spelling just found missing there is not looked for again.
-  lendFolderLook(dir, out->dirMode != 0 ? &looked : nullptr);
+  lendFolderLook(dir, looked.st_mode != 0 ? &looked : nullptr);
   knownMissing = missing == joinHostPath(dir, last) ? &missing : nullptr;
   bool exists = findEntry(dir, last, style, &e);
   lendFolderLook(dir, nullptr);

@@ -2,7 +2,8 @@
 // Target paths on the Linux host: a drive letter and colon stand for the host's
 // root, "\" and "/" separate, names match without regard to case, and DOS names
 // resolve through the 8.3 names the stand-in shows.
-#include <cstdint>
+#include <sys/stat.h>
+
 #include <string>
 
 #include "platform/standin_host/host_names.h"
@@ -33,14 +34,20 @@ struct ResolvedPath {
   /// Where the walk started, the style and the folders above the last
   /// component as the target spelled them.
   std::string way;
-  /// The mode of hostDir as the resolution saw it, when it looked at hostDir
-  /// itself (0 when it did not): a creation or renaming in it takes that.
-  uint32_t dirMode = 0;
+  /// The host directory the walk started in.
+  std::string start;
+  /// hostDir as the resolution saw it, when it looked at hostDir itself
+  /// (st_mode 0 when it did not): a creation or renaming in it takes that.
+  struct stat folderLook {};
 };
 
 /// Resolves a target path; every directory on the way must exist (else PathNotFound).
 /// A path without a leading separator starts at the host's current directory.
-HostError resolveTargetPath(const std::string& targetPath, NameStyle style, ResolvedPath* out);
+/// sameCall: a path resolved before in the same call of the target (the old
+/// name of a renaming), whose looks at the current and the containing
+/// directory serve this one, a moment later, too.
+HostError resolveTargetPath(const std::string& targetPath, NameStyle style, ResolvedPath* out,
+                            const ResolvedPath* sameCall = nullptr);
 /// Makes the next resolution of the path to entry in folder (a folder that
 /// resolveTargetPath gave), spelled as the target was shown it, take entry as
 /// it is: a search has just looked at it, and the target opens what it found.
