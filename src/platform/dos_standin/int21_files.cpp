@@ -63,7 +63,8 @@ void renameEntry(Registers& r) {
   ResolvedPath from;
   ResolvedPath to;
   HostError error = resolveTargetPath(nameIn(r), NameStyle::Short83, &from);
-  if (error == HostError::None) error = resolveTargetPath(static_cast<const char*>(r.esDi), NameStyle::Short83, &to, &from);
+  if (error == HostError::None)
+    error = resolveTargetPath(static_cast<const char*>(r.esDi), NameStyle::Short83, &to, &from);
   if (error == HostError::None) error = hostRename(from, to);
   if (error == HostError::FileExists) return failCall(r, kDosAccessDenied);
   finishCall(r, error);

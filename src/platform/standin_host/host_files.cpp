@@ -206,7 +206,7 @@ HostError hostRename(const ResolvedPath& from, const ResolvedPath& to) {
   if ((from.entry.attributes & kAttrDirectory) != 0 || to.lastName.empty()) return HostError::AccessDenied;
   if (to.exists) return HostError::FileExists;
   // A renaming within one folder looks at it once.
-  uint32_t fromLooked = from.folderLook.st_mode != 0   ? from.folderLook.st_mode
+  uint32_t fromLooked = from.folderLook.st_mode != 0 ? from.folderLook.st_mode
                         : from.hostDir == to.hostDir ? to.folderLook.st_mode
                                                      : 0;
   if (!directoryWritable(from.hostDir, fromLooked) || !folderWritable(to)) return HostError::AccessDenied;

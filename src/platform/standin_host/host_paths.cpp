@@ -246,9 +246,9 @@ HostError resolveTargetPath(const std::string& targetPath, NameStyle style, Reso
   size_t start = targetPath.size() >= 2 && isDriveLetter(targetPath[0]) && targetPath[1] == ':' ? 2 : 0;
   bool rooted = start < targetPath.size() && isSeparator(targetPath[start]);
   std::vector<std::string> parts = splitComponents(targetPath, start);
-  std::string dir = rooted                                               ? "/"
+  std::string dir = rooted                                            ? "/"
                     : sameCall != nullptr && !sameCall->start.empty() ? sameCall->start
-                                                                       : hostCurrentDirectory();
+                                                                      : hostCurrentDirectory();
   if (!rooted) out->start = dir;
   out->way = wayOf(dir, style, parts);
   if (!parts.empty() && takeFoundEntry(style, out->way, parts.back(), out)) return HostError::None;
