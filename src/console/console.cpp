@@ -264,20 +264,24 @@ void consoleLeaveOpen() {
   }
 }
 
-void consoleReport(uint8_t mark, const char* text, const ShortText& name) {
+namespace {
+
+void putReport(uint8_t mark, const char* text, const char* name, uint32_t nameLength) {
   closeOpenLine();
   consoleStatus(mark);
   consolePut(text);
-  consolePutName(name);
+  putName(name, nameLength);
   consoleLeaveOpen();
 }
 
+}  // namespace
+
+void consoleReport(uint8_t mark, const char* text, const ShortText& name) {
+  putReport(mark, text, name.chars, name.length);
+}
+
 void consoleReport(uint8_t mark, const char* text, const LongText& name) {
-  closeOpenLine();
-  consoleStatus(mark);
-  consolePut(text);
-  consolePutName(name);
-  consoleLeaveOpen();
+  putReport(mark, text, name.chars, name.length);
 }
 
 void consoleFinishLine(uint8_t mark) { putResultMark(mark); }
